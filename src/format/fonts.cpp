@@ -1,0 +1,194 @@
+#include "format/fonts.h"
+
+#include <cstring>
+
+#include "reader/context.h"
+#include "reader/host.h"
+#include "scan/dispatch.h"
+
+namespace {
+
+// Point adjustment of each HTML size level.
+constexpr int32_t kLevelAdjust[8] = {-3, -4, -2, 0, 2, 6, 12, 24};
+constexpr int32_t kBodyPointSize = 12;
+
+uint32_t settingFontId(const HtmContext* cx, int32_t index) {
+  return index == FaceFont ? cx->fonts.currentFaceId : cx->fonts.settings[index].fontId;
+}
+
+// Asks the host for a font id: the result is the id + 1, 0 when refused.
+int32_t registerFace(HtmContext* cx, const char* name, int32_t length, uint8_t pitchAndFamily) {
+  FontDescription record;
+  std::memset(&record, 0, sizeof record);
+  if (length > static_cast<int32_t>(sizeof record.faceName) - 1)
+    length = static_cast<int32_t>(sizeof record.faceName) - 1;
+  std::memcpy(record.faceName, name, static_cast<size_t>(length));
+  record.pitchAndFamily = pitchAndFamily;
+  return notifyHost(cx, HTM_EVENT_FONT, reinterpret_cast<uintptr_t>(&record));
+}
+
+// A spec reads "face size styles": the face is everything before the first
+// space that is followed by a digit 1 to 9.
+bool parseSpec(const char* spec, int32_t* faceLength, int32_t* size, uint8_t* styles) {
+  const char* split = nullptr;
+  for (const char* p = spec; *p != '\0'; ++p) {
+    if (*p == ' ' && p[1] >= '1' && p[1] <= '9') {
+      split = p;
+      break;
+    }
+  }
+  if (split == nullptr) return false;
+  *faceLength = static_cast<int32_t>(split - spec);
+  const char* p = split + 1;
+  int32_t n = 0;
+  while (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
+  *size = n;
+  for (; *p != '\0'; ++p) {
+    const char c = static_cast<char>(*p | 0x20);
+    if (c == 'b') *styles |= 1;
+    if (c == 'i') *styles |= 2;
+    if (c == 'u') *styles |= 4;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t divisorPointSize(const HtmContext* cx) {
+  return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
+}
+
+void resetFonts(HtmContext* cx) {
+  FontState& f = cx->fonts;
+  for (FontSetting& s : f.settings) {
+    s.styleFlags = 0;
+    s.fontId = kFontNotLoaded;
+  }
+  f.settings[FaceFont].pointSize = kBodyPointSize;
+  f.faces[0].name = nullptr;
+  f.faceCount = 0;
+  f.currentFaceId = 1;
+  f.fontDepth = 0;
+  f.sizeDepth = 0;
+  f.sizeStack[0] = 3;
+  f.colourDepth = 0;
+  f.colourStack[0] = 0;
+}
+
+void freeFaces(HtmContext* cx) {
+  for (FaceSlot& slot : cx->fonts.faces) hostRelease(cx, reinterpret_cast<void**>(&slot.name));
+}
+
+int32_t addFace(HtmContext* cx, uint32_t id, const char* name, int32_t length) {
+  FontState& f = cx->fonts;
+  char* copy = static_cast<char*>(hostAlloc(cx, static_cast<uint32_t>(length) + 1));
+  if (copy == nullptr) return 0;
+  std::memcpy(copy, name, static_cast<size_t>(length));
+  copy[length] = '\0';
+  f.currentFaceId = id;
+  FaceSlot& slot = f.faces[f.faceCount];
+  // Once the first 29 slots are full, slot 29 holds the latest face only.
+  hostRelease(cx, reinterpret_cast<void**>(&slot.name));
+  slot.name = copy;
+  slot.id = static_cast<uint8_t>(id);
+  if (f.faceCount < kFaceSlots - 1) ++f.faceCount;
+  return 1;
+}
+
+int32_t loadFontSetting(HtmContext* cx, int32_t index) {
+  if (index < 0 || index >= FaceFont) return 0;
+  FontState& f = cx->fonts;
+  FontSetting& s = f.settings[index];
+  const char* spec = DefaultFontSpecs[index];
+  int32_t faceLength = 0;
+  int32_t size = 0;
+  if (!parseSpec(spec, &faceLength, &size, &s.styleFlags)) return 0;
+  s.pointSize = size;
+  const bool fixedPitch = index >= ListingFont && index <= PreFont;
+  const int32_t answer = registerFace(cx, spec, faceLength, fixedPitch ? 0x31 : 0);
+  if (answer == 0) return 0;
+  const uint32_t id = static_cast<uint32_t>(answer - 1);
+  bool known = false;
+  for (int32_t i = 0; i < f.faceCount; ++i) known = known || f.faces[i].id == static_cast<uint8_t>(id);
+  if (!known) addFace(cx, id, spec, faceLength);
+  s.fontId = id;
+  return 1;
+}
+
+int32_t selectFace(HtmContext* cx, const char* name, int32_t length) {
+  FontState& f = cx->fonts;
+  if (length < 0) length = 0;
+  int32_t compare = length;
+  if (length > 32) {
+    length = 30;
+    compare = 31;  // includes the stored name's terminating NUL
+  }
+  char wanted[33];
+  std::memcpy(wanted, name, static_cast<size_t>(length));
+  wanted[length] = '\0';
+  for (int32_t i = 0; i <= f.faceCount && i < kFaceSlots; ++i) {
+    const char* stored = f.faces[i].name;
+    if (stored == nullptr) continue;
+    if (tagCompare(wanted, reinterpret_cast<const uint8_t*>(stored), compare) == 0) {
+      f.currentFaceId = f.faces[i].id;
+      return 1;
+    }
+  }
+  const int32_t answer = registerFace(cx, wanted, length, 0);
+  if ((answer & 0xFF) == 0) return 0;
+  return addFace(cx, static_cast<uint32_t>((answer & 0xFF) - 1), wanted, length);
+}
+
+int32_t applyFontSetting(HtmContext* cx, int32_t code) {
+  FontState& f = cx->fonts;
+  FontSetting& s = f.settings[code & 0x0F];
+  if (code != FaceFont && s.fontId == kFontNotLoaded && !loadFontSetting(cx, code)) {
+    const FontSetting& fallback = f.settings[code <= H6Font ? HeadingFallbackFont : FallbackFont];
+    s.fontId = fallback.fontId;
+    s.pointSize = fallback.pointSize;
+    s.styleFlags = fallback.styleFlags;
+  }
+  int32_t level = f.sizeStack[f.sizeDepth] & 0x7F;
+  if (level > 7) level = 7;
+  const uint32_t fontId = code == FaceFont ? f.fontStack[f.fontDepth].faceId : s.fontId;
+  f.pointSize = s.pointSize + kLevelAdjust[level];
+  emitFont(cx, fontId, static_cast<uint32_t>(f.pointSize));
+  return 1;
+}
+
+void changeFontStack(HtmContext* cx, uint8_t code) {
+  FontState& f = cx->fonts;
+  const uint8_t index = code & 0x0F;
+  if (code & kOpen) {
+    if (f.fontDepth < kFontStackSize - 1) ++f.fontDepth;
+    f.fontStack[f.fontDepth].code = index;
+    f.fontStack[f.fontDepth].faceId = settingFontId(cx, index);
+    applyFontSetting(cx, index);
+    return;
+  }
+  // The lowest entry above the base that holds the setting goes, and every
+  // entry above it with it.
+  int32_t lowest = -1;
+  for (int32_t i = f.fontDepth; i >= 1; --i)
+    if (f.fontStack[i].code == index) lowest = i;
+  if (lowest < 0) return;
+  f.fontDepth = static_cast<uint8_t>(lowest - 1);
+  applyFontSetting(cx, f.fontStack[f.fontDepth].code);
+}
+
+void changeSizeStack(HtmContext* cx, uint8_t code) {
+  FontState& f = cx->fonts;
+  if (code & kOpen) {
+    const uint8_t below = f.sizeStack[f.sizeDepth];
+    if (f.sizeDepth < kSizeStackSize - 1) ++f.sizeDepth;
+    if (code == 0xFF) {
+      f.sizeStack[f.sizeDepth] = below;
+      return;
+    }
+    f.sizeStack[f.sizeDepth] = (code >= 0xC0) ? static_cast<uint8_t>((code & 0x3F) | 0x80)
+                                              : static_cast<uint8_t>(code & 0x7F);
+  } else if (f.sizeDepth > 0) {
+    --f.sizeDepth;
+  }
+  applyFontSetting(cx, f.fontStack[f.fontDepth].code);
+}

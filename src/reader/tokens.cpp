@@ -1,0 +1,71 @@
+#include "reader/tokens.h"
+
+#include "reader/context.h"
+
+uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
+  uint8_t* p = cx->out.outPtr;
+  if (p == nullptr) return nullptr;
+  if (length > static_cast<uint32_t>(cx->out.outLimit - p)) return nullptr;
+  put8(p, code);
+  put32(p, length);
+  return p;
+}
+
+void endToken(HtmContext* cx, uint8_t* end) { cx->out.outPtr = end; }
+
+void emitBare(HtmContext* cx, uint8_t code) {
+  if (uint8_t* p = beginToken(cx, code, 5)) endToken(cx, p);
+}
+
+void emitByte(HtmContext* cx, uint8_t code, uint8_t v) {
+  if (uint8_t* p = beginToken(cx, code, 6)) {
+    put8(p, v);
+    endToken(cx, p);
+  }
+}
+
+void emitWord(HtmContext* cx, uint8_t code, uint32_t v) {
+  if (uint8_t* p = beginToken(cx, code, 9)) {
+    put32(p, v);
+    endToken(cx, p);
+  }
+}
+
+void emitText(HtmContext* cx, const uint8_t* bytes, uint32_t n) {
+  if (uint8_t* p = beginToken(cx, TK_TEXT, 9 + n)) {
+    put32(p, n);
+    std::memcpy(p, bytes, n);
+    endToken(cx, p + n);
+  }
+}
+
+void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize) {
+  if (uint8_t* p = beginToken(cx, TK_FONT, 13)) {
+    put32(p, fontId);
+    put32(p, pointSize);
+    endToken(cx, p);
+  }
+}
+
+void emitPara(HtmContext* cx) {
+  if (uint8_t* p = beginToken(cx, TK_PARA, 18)) {
+    put32(p, static_cast<uint32_t>(cx->para.leftIndent));
+    put32(p, static_cast<uint32_t>(cx->para.rightIndent));
+    put32(p, static_cast<uint32_t>(cx->para.firstLineIndent));
+    put8(p, cx->writer.alignByte);
+    endToken(cx, p);
+  }
+}
+
+void emitPage(HtmContext* cx) {
+  // Letter paper, 12240 x 15840 twips, with the margins set by htmInitDoc.
+  if (uint8_t* p = beginToken(cx, TK_PAGE, 38)) {
+    put8(p, 2);
+    put32(p, 12240);
+    put32(p, 15840);
+    for (int32_t margin : cx->body.pageMargins) put32(p, static_cast<uint32_t>(margin));
+    put32(p, 0xFFFFFFFFu);
+    put32(p, 0xFFFFFFFFu);
+    endToken(cx, p);
+  }
+}

@@ -1,0 +1,47 @@
+// Framing and writing of output tokens.  Every token is a code byte, a 32-bit
+// little-endian length of the whole token, then its operands packed without
+// padding.  Writers write in place at outPtr.  A writer called while no host
+// buffer is attached (between calls) writes nothing, and no writer ever goes
+// past the buffer's published reserve.
+#pragma once
+
+#include <htmreader/htmreader.h>
+
+#include <cstdint>
+#include <cstring>
+
+struct HtmContext;
+
+struct OutputState {
+  uint8_t* outPtr;    // next write position in the host buffer; null between calls
+  uint8_t* outStart;  // start of the host buffer of the current fill
+  uint8_t* outEnd;    // start plus size: the fill stops once outPtr reaches it
+  uint8_t* outLimit;  // outEnd + HTM_FILL_RESERVE: nothing is ever written past it
+};
+
+inline void put8(uint8_t*& p, uint32_t v) { *p++ = static_cast<uint8_t>(v); }
+inline void put32(uint8_t*& p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+  p += 4;
+}
+
+// Starts a token of `length` bytes: writes code and length and returns where
+// the operands go, or null when no buffer is attached or the token would pass
+// the reserve.  endToken moves outPtr past the token.
+uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length);
+void endToken(HtmContext* cx, uint8_t* end);
+
+// Tokens without operands: TK_BREAK, TK_CELL, TK_RULE, TK_PAGEBREAK.
+void emitBare(HtmContext* cx, uint8_t code);
+// Tokens with one u8 operand: TK_TAB, TK_DOCSTART and the short TK_LINK,
+// TK_COLOR and TK_STRUCT forms.
+void emitByte(HtmContext* cx, uint8_t code, uint8_t v);
+// Tokens with one u32 operand: TK_ATTR, TK_HEADING, TK_CHARSET, TK_DIRECTION.
+void emitWord(HtmContext* cx, uint8_t code, uint32_t v);
+void emitText(HtmContext* cx, const uint8_t* bytes, uint32_t n);
+void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize);
+void emitPara(HtmContext* cx);
+void emitPage(HtmContext* cx);

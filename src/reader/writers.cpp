@@ -1,0 +1,133 @@
+#include "reader/writers.h"
+
+#include "reader/context.h"
+
+void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
+  if (cx->emitEnabled != 0 && n > 0) emitText(cx, bytes, static_cast<uint32_t>(n));
+}
+
+void noteTextWritten(HtmContext* cx) {
+  WriterState& w = cx->writer;
+  w.lineHasText = 1;
+  if (w.paraFlags & kOneHardBreak) w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
+}
+
+// A soft break ends the current line only if it has text; after two hard
+// breaks it adds nothing, so a paragraph end after <br><br> is not doubled.
+void paraBreak(HtmContext* cx, int32_t soft) {
+  WriterState& w = cx->writer;
+  if (soft == 0) {
+    emitBare(cx, TK_BREAK);
+    w.paraFlags |= (w.paraFlags & kOneHardBreak) ? kTwoHardBreaks : kOneHardBreak;
+    return;
+  }
+  if (w.lineHasText != 1) return;
+  if (w.addressMode != 0) {
+    emitBare(cx, TK_BREAK);
+    return;
+  }
+  if (w.paraFlags & kTwoHardBreaks) {
+    w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
+  } else {
+    emitBare(cx, TK_BREAK);
+    w.paraFlags &= static_cast<uint8_t>(~kOneHardBreak);
+  }
+  w.lineHasText = 0;
+}
+
+// Only the closing tag that matches the push which switched an attribute on
+// switches it off; an attribute opened while already on stays on.
+void setCharAttr(HtmContext* cx, uint8_t a) {
+  WriterState& w = cx->writer;
+  const uint8_t b = a & 0x7F;
+  if (a & kOpen) {
+    if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
+    if (w.charAttrs & b) {
+      w.attrStack[w.attrDepth] = b;
+      return;
+    }
+    w.charAttrs |= b;
+    w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
+    emitWord(cx, TK_ATTR, b + 0x8000u);
+    return;
+  }
+  bool switchedOff = false;
+  for (int32_t i = w.attrDepth; i >= 0; --i) {
+    if ((w.attrStack[i] & 0x7F) != b) continue;
+    if (w.attrStack[i] & 0x80) {
+      w.charAttrs &= static_cast<uint8_t>(~b);
+      switchedOff = true;
+    }
+    if (i > 0) w.attrDepth = static_cast<uint8_t>(i - 1);
+    break;
+  }
+  // A mis-nested close dropped the entry that switched this attribute on
+  // (<b><i>x</b>y</i>): the entry just above the top still says so.
+  if (!switchedOff && (w.charAttrs & b) && w.attrDepth < kAttrStackSize - 1 &&
+      (w.attrStack[w.attrDepth + 1] & 0x80)) {
+    w.charAttrs &= static_cast<uint8_t>(~b);
+    switchedOff = true;
+  }
+  if (switchedOff) emitWord(cx, TK_ATTR, b);
+}
+
+void setCharAttrs(HtmContext* cx, uint8_t s) {
+  const uint8_t open = s & kOpen;
+  if (open) {
+    for (uint8_t bit = 0x01; bit <= 0x40; bit = static_cast<uint8_t>(bit << 1))
+      if (s & bit) setCharAttr(cx, static_cast<uint8_t>(bit | kOpen));
+  } else {
+    for (uint8_t bit = 0x40; bit != 0; bit = static_cast<uint8_t>(bit >> 1))
+      if (s & bit) setCharAttr(cx, bit);
+  }
+}
+
+// A closing tag pops only an entry of its own kind that is on top.
+void setAlignment(HtmContext* cx, uint8_t a) {
+  WriterState& w = cx->writer;
+  if (a & kOpen) {
+    if (w.alignDepth != kAlignStackSize - 1) ++w.alignDepth;
+    const uint8_t align = a & 0x03;
+    if (w.alignByte == align) {
+      w.alignStack[w.alignDepth] = static_cast<uint8_t>(a & 0x7F);
+      return;
+    }
+    w.alignByte = align;
+    w.alignStack[w.alignDepth] = a;
+    emitPara(cx);
+    return;
+  }
+  const uint8_t top = w.alignStack[w.alignDepth];
+  if ((top & 0x7C) != (a & 0x7C)) return;
+  if (top & 0x80) {
+    if (w.alignDepth > 0) --w.alignDepth;
+    w.alignByte = w.alignStack[w.alignDepth] & 0x03;
+    emitPara(cx);
+  } else if (w.alignDepth > 0) {
+    --w.alignDepth;
+  }
+}
+
+void writeTabStops(HtmContext* cx, int32_t n) {
+  WriterState& w = cx->writer;
+  const int32_t step = n * 1440 / divisorPointSize(cx);
+  w.tabCount = kTabStops;
+  w.tabPositions[0] = 0;
+  for (int32_t k = 1; k < kTabStops; ++k) w.tabPositions[k] = w.tabPositions[k - 1] + step;
+  for (int32_t k = 0; k < kTabStops; ++k) w.tabKinds[k] = 0;
+  if (uint8_t* p = beginToken(cx, TK_TABS, 9 + 5 * kTabStops)) {
+    put32(p, kTabStops);
+    for (int32_t k = 0; k < kTabStops; ++k) {
+      put8(p, w.tabKinds[k]);
+      put32(p, static_cast<uint32_t>(w.tabPositions[k]));
+    }
+    endToken(cx, p);
+  }
+}
+
+int32_t entityCharFilter(HtmContext* cx, const uint8_t* bytes) {
+  const uint8_t c = bytes[0];
+  if (c >= 32 || c == 13 || c == 10) return 1;
+  if (c == 12) emitBare(cx, TK_PAGEBREAK);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#include "scan/bytes.h"
+
+#include "reader/context.h"
+
+namespace {
+
+constexpr uint8_t plainClass(uint32_t b) {
+  if (b == '<') return kTagOpen;
+  if (b == '&') return kAmpersand;
+  if (b == ' ') return kSpace;
+  if (b < 0x20) return kControl;
+  return kPrintable;
+}
+
+}  // namespace
+
+void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
+  if (table->valid != 0 && table->charset == charset) return;
+  HostServices* s = cx->services;
+  for (uint32_t b = 0; b < 256; ++b) {
+    const bool lead = s->isLeadByte != nullptr && s->isLeadByte(s, b, charset) != 0;
+    table->cls[b] = lead ? static_cast<uint8_t>(kLead) : plainClass(b);
+  }
+  table->charset = charset;
+  table->valid = 1;
+}

@@ -1,0 +1,28 @@
+// Byte classes for the scanner's per-byte loops.  The host's lead-byte answer
+// for a character set does not change during a call, so it is asked once per
+// byte value and kept in a 256-entry table together with the byte's class.
+#pragma once
+
+#include <cstdint>
+
+struct HtmContext;
+
+enum ByteClass : uint8_t {
+  kPrintable = 0,  // any byte above 0x20 with no meaning of its own
+  kSpace = 1,      // 0x20
+  kControl = 2,    // bytes below 0x20
+  kTagOpen = 3,    // '<'
+  kAmpersand = 4,  // '&'
+  kLead = 5        // begins a double-byte character
+};
+
+struct ByteClasses {
+  uint8_t cls[256];  // ByteClass of each byte value
+  uint32_t charset;  // host character-set id the lead bytes were asked for
+  int32_t valid;     // 1 once built
+};
+
+// Builds `table` for `charset` unless it already answers for it.
+void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset);
+
+inline bool isLead(const ByteClasses& t, uint8_t b) { return t.cls[b] == kLead; }

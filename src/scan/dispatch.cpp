@@ -1,0 +1,151 @@
+// The tag dispatcher.  A tag acts on the formatting state at once; no tree
+// is built.  Names are recognised in the window without copying: the first
+// letter picks the rows of TagTable, and each row compares a few letters.
+#include "scan/dispatch.h"
+
+#include "reader/context.h"
+#include "scan/tags.h"
+
+namespace {
+
+bool endsName(uint8_t b) { return b == '>' || b <= 0x20; }
+
+bool isSpaceByte(uint8_t b) { return b == 9 || b == 10 || b == 13 || b == 32; }
+
+int32_t length(const char* s) {
+  int32_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+// Does the row match the name whose first letter is just before p?
+bool rowMatches(const TagRow& row, const uint8_t* p) {
+  const int32_t n = length(row.after);
+  switch (row.match) {
+    case kPrefix:
+      return tagCompare(row.after, p, n) == 0;
+    case kEnd:
+      return tagCompare(row.after, p, n) == 0 && endsName(p[n]);
+    case kDirect:
+      return tagCompare(row.after, p, n) == 0 && p[n] == '>';
+    case kDigit:
+      return *p >= '1' && *p <= '6';
+    case kOneLetter:
+      return endsName(p[1]) == true && !endsName(p[0]);
+  }
+  return false;
+}
+
+// In listing or xmp text, only the element's own closing tag is a tag; either
+// closing tag ends either element.
+void endsListing(HtmContext* cx, const uint8_t* lt) {
+  const uint8_t* p = lt + 2;
+  const uint8_t* end = cx->window.inputEnd;
+  while (p < end && isSpaceByte(*p)) ++p;
+  if (p >= end) return;
+  if ((*p | 0x20) == 'l' && tagCompare("listing", p, 7) == 0) cx->scan.listingMode = 0;
+  if ((*p | 0x20) == 'x' && tagCompare("xmp", p, 3) == 0) cx->scan.listingMode = 0;
+}
+
+// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
+// resumes at that '<'.  The end of the input first means the tag was cut off:
+// its '<' is text.
+void passOver(HtmContext* cx, uint8_t* lt) {
+  InputWindow& w = cx->window;
+  const uint8_t* cls = cx->fillClasses.cls;
+  uint8_t* p = w.readPtr < lt + 1 ? lt + 1 : w.readPtr;
+  while (p < w.inputEnd) {
+    const uint8_t b = *p;
+    if (cls[b] == kLead) {
+      p += 2;
+      continue;
+    }
+    if (b == '>') {
+      w.readPtr = p;
+      return;
+    }
+    if (b == '<') {
+      w.readPtr = p - 1;
+      return;
+    }
+    ++p;
+  }
+  if (cx->scan.suppressText == 0) writeTextRun(cx, lt, 1);
+  cx->scan.spaceAllowed = 1;
+  w.readPtr = lt;
+}
+
+// Tries the rows of letter c on the name after it.  Returns what the text
+// step does next.
+int32_t runRows(HtmContext* cx, uint8_t* lt, uint8_t c, uint8_t open) {
+  InputWindow& w = cx->window;
+  int32_t i = 0;
+  while (i < TagTableSize && TagTable[i].first != static_cast<char>(c)) ++i;
+  for (; i < TagTableSize && TagTable[i].first == static_cast<char>(c); ++i) {
+    const TagRow& row = TagTable[i];
+    if (!rowMatches(row, w.readPtr)) continue;
+    w.readPtr += row.steps;
+    if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
+    const int32_t ok = row.handler(cx, open);
+    if (!ok && (row.flags & kFailIsText)) {
+      writeTextRun(cx, lt, 1);
+      w.readPtr = lt;
+      return kTagDone;
+    }
+    if (!ok && (row.flags & kFailEnds)) {
+      cx->call.endNow = 1;
+      return kTagDone;
+    }
+    if (!ok) cx->call.result = HTM_ERR_MEMORY;
+    if (row.flags & kNoPassOver) return kTagDone;
+    if (row.flags & kTryNext) continue;
+    break;
+  }
+  passOver(cx, lt);
+  return kTagDone;
+}
+
+}  // namespace
+
+int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t p = static_cast<uint8_t>(pattern[i]);
+    const uint8_t c = input[i];
+    if (p == 0 && c == 0) return 0;
+    if (c == 0) return 2;
+    if (p == 0) return 1;
+    const uint8_t pp = p | 0x20;
+    const uint8_t cc = c | 0x20;
+    if (pp != cc) return pp > cc ? 2 : 1;
+  }
+  return 0;
+}
+
+int32_t dispatchTag(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* lt = w.readPtr;
+  uint8_t open = kOpen;
+  if (lt + 1 < w.inputEnd && lt[1] == '/') {
+    if (cx->scan.listingMode != 0) endsListing(cx, lt);
+    open = 0;
+    if (cx->scan.listingMode == 0) w.readPtr = lt + 1;
+  }
+  if (cx->scan.listingMode != 0) {
+    w.readPtr = lt;
+    return kTagIsText;
+  }
+  ++w.readPtr;
+  while (w.readPtr < w.inputEnd) {
+    uint8_t c = *w.readPtr++;
+    if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c | 0x20);
+    if (c < 9) break;
+    if (isSpaceByte(c)) continue;
+    if (c == '>') {
+      --w.readPtr;  // an empty tag ends here
+      return kTagDone;
+    }
+    return runRows(cx, lt, c, open);
+  }
+  passOver(cx, lt);
+  return kTagDone;
+}

@@ -1,0 +1,100 @@
+// Decoding one entity reference.  The decoder does not refill the window: it
+// relies on the look-ahead kept in front of the read position, and it never
+// reads past inputEnd.
+#include "scan/entities.h"
+
+#include <cstring>
+
+#include "reader/context.h"
+#include "scan/dispatch.h"
+
+namespace {
+
+constexpr int32_t kMaxSignificantDigits = 5;
+
+int32_t nameLength(const EntityRow& row) { return static_cast<int32_t>(std::strlen(row.name)); }
+
+// Compares a row name with the input, never reading past `end`: input bytes
+// beyond it count as NUL.
+int32_t compareRow(const EntityRow& row, const uint8_t* input, const uint8_t* end) {
+  uint8_t bytes[8] = {};
+  const int32_t n = nameLength(row);
+  for (int32_t i = 0; i < n && input + i < end; ++i) bytes[i] = input[i];
+  return tagCompare(row.name, bytes, n);
+}
+
+int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
+  InputWindow& w = cx->window;
+  const uint8_t* name = amp + 1;
+  int32_t low = 0;
+  int32_t high = kEntityCount - 1;
+  while (low < high) {
+    const int32_t mid = (low + high) / 2;
+    if (compareRow(EntityTable[mid], name, w.inputEnd) == 1) {
+      low = mid + 1;  // the row is below the input
+    } else {
+      high = mid;
+    }
+  }
+  const EntityRow& row = EntityTable[low];
+  if (compareRow(row, name, w.inputEnd) != 0) {
+    w.readPtr = amp;
+    return 0;
+  }
+  out[0] = name[0] == static_cast<uint8_t>(row.name[0]) ? row.lower : row.upper;
+  uint8_t* last = amp + nameLength(row);  // the name's last byte
+  w.readPtr = (last + 1 < w.inputEnd && last[1] == ';') ? last + 1 : last;
+  return 1;
+}
+
+int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
+  InputWindow& w = cx->window;
+  uint8_t* p = amp + 2;  // past "&#"
+  int32_t value = 0;
+  int32_t significant = 0;
+  if (p < w.inputEnd && *p != ';') {
+    while (p < w.inputEnd && *p >= '0' && *p <= '9') {
+      if (significant == kMaxSignificantDigits) break;  // a sixth digit is not read
+      value = value * 10 + (*p - '0');
+      if (value != 0) ++significant;
+      ++p;
+    }
+  }
+  int32_t n = 0;
+  if (significant == 1 && value == 9) {
+    out[0] = ' ';
+    n = 1;
+  } else if (significant >= 2 && significant <= 4) {
+    out[0] = static_cast<uint8_t>(value % 256);
+    n = 1;
+  } else if (significant == kMaxSignificantDigits) {
+    // Beyond one byte: the reference goes out as written, with its ';'.
+    char text[9];
+    int32_t digits = 0;
+    char reversed[6];
+    for (int32_t v = value; v != 0; v /= 10) reversed[digits++] = static_cast<char>('0' + v % 10);
+    text[0] = '&';
+    text[1] = '#';
+    for (int32_t i = 0; i < digits; ++i) text[2 + i] = reversed[digits - 1 - i];
+    text[2 + digits] = ';';
+    n = digits + 3;
+    std::memcpy(out, text, static_cast<size_t>(n));
+  }
+  if (n == 0) {
+    // Not a reference after all: a lone '&', and the rest reads as text.
+    out[0] = '&';
+    w.readPtr = amp;
+    return 1;
+  }
+  uint8_t* last = p - 1;
+  w.readPtr = (p < w.inputEnd && *p == ';') ? p : last;
+  return n;
+}
+
+}  // namespace
+
+int32_t decodeEntity(HtmContext* cx, uint8_t* out) {
+  uint8_t* amp = cx->window.readPtr;
+  if (amp + 1 < cx->window.inputEnd && amp[1] == '#') return numericReference(cx, amp, out);
+  return namedReference(cx, amp, out);
+}

@@ -1,0 +1,24 @@
+#include "scan/sections.h"
+
+#include "reader/context.h"
+
+int32_t headTag(HtmContext* cx, uint8_t open) {
+  cx->scan.suppressText = open ? 1 : 0;
+  return 1;
+}
+
+// A title after the body tag is ordinary text.
+int32_t titleTag(HtmContext* cx, uint8_t open) {
+  if ((cx->writer.alignByte & 0x20) == 0) cx->scan.suppressText = open ? 1 : 0;
+  return 1;
+}
+
+int32_t styleTag(HtmContext* cx, uint8_t open) {
+  cx->scan.suppressText = open ? 1 : 0;
+  return 1;
+}
+
+int32_t htmlTag(HtmContext* cx, uint8_t open) {
+  if (open == 0) cx->scan.suppressText = 1;
+  return 1;
+}

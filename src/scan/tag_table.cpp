@@ -1,0 +1,76 @@
+// The tags the dispatcher recognises.  Rows of one first letter are tried in
+// order and the first that matches wins, so a longer name that shares its
+// start with another comes where the table puts it.  A row whose handler is
+// null is recognised and passed over without effect.
+#include "scan/chartags.h"
+#include "scan/sections.h"
+#include "scan/tags.h"
+
+const TagRow TagTable[] = {
+    // first, after, match, steps, flags, handler
+    {'!', "--", kPrefix, 2, kNoPassOver, nullptr},  // comment
+    {'!', "", kPrefix, 0, 0, nullptr},              // declarations
+    {'?', "xml", kPrefix, 3, 0, nullptr},           // XML declaration
+    {'a', "", kEnd, 0, 0, nullptr},                 // anchor
+    {'a', "ddress", kPrefix, 6, 0, nullptr},
+    {'a', "rea", kPrefix, 0, 0, nullptr},
+    {'b', "old", kPrefix, 3, 0, boldTag},
+    {'b', "", kEnd, 0, 0, boldTag},
+    {'b', "r", kEnd, 1, 0, nullptr},
+    {'b', "ody", kPrefix, 3, 0, nullptr},
+    {'b', "q", kEnd, 1, 0, nullptr},
+    {'b', "lockquote", kPrefix, 9, 0, nullptr},
+    {'b', "asefont", kPrefix, 7, 0, nullptr},
+    {'b', "ase", kPrefix, 3, 0, nullptr},
+    {'b', "ig", kEnd, 0, 0, bigTag},
+    {'c', "ite", kPrefix, 3, 0, italicTag},
+    {'c', "ode", kPrefix, 3, 0, codeTag},
+    {'c', "aption", kPrefix, 6, 0, nullptr},
+    {'c', "enter", kPrefix, 5, 0, nullptr},
+    {'d', "ir", kPrefix, 2, 0, nullptr},
+    {'d', "", kOneLetter, 0, 0, nullptr},  // dd, dl, dt
+    {'d', "fn", kPrefix, 2, 0, italicTag},
+    {'d', "iv", kPrefix, 2, 0, nullptr},
+    {'e', "m", kEnd, 1, 0, italicTag},
+    {'f', "ont", kPrefix, 3, 0, nullptr},
+    {'h', "", kDigit, 0, 0, nullptr},  // h1 to h6
+    {'h', "r", kEnd, 1, 0, nullptr},
+    {'h', "tml", kPrefix, 3, 0, htmlTag},
+    {'h', "ead", kEnd, 3, 0, headTag},
+    {'i', "talic", kPrefix, 5, 0, italicTag},
+    {'i', "", kDirect, 0, 0, italicTag},
+    {'i', "mg", kPrefix, 2, kOpenOnly, nullptr},
+    {'i', "mage", kPrefix, 4, kOpenOnly, nullptr},
+    {'k', "bd", kPrefix, 2, 0, keyboardTag},
+    {'l', "i", kEnd, 1, kOpenOnly, nullptr},
+    {'l', "isting", kPrefix, 6, 0, nullptr},
+    {'m', "eta", kPrefix, 3, kFailEnds, nullptr},
+    {'m', "enu", kPrefix, 3, 0, nullptr},
+    {'o', "l", kEnd, 1, 0, nullptr},
+    {'p', "", kEnd, 0, 0, nullptr},
+    {'p', "re", kPrefix, 2, 0, nullptr},
+    {'p', "laintext", kPrefix, 8, 0, nullptr},
+    {'s', "trong", kPrefix, 5, 0, boldTag},
+    {'s', "amp", kPrefix, 3, 0, codeTag},
+    {'s', "trike", kPrefix, 5, 0, strikeTag},
+    {'s', "", kEnd, 0, 0, strikeTag},
+    {'s', "mall", kPrefix, 0, 0, smallTag},
+    {'s', "tyle", kPrefix, 4, 0, styleTag},
+    {'s', "up", kPrefix, 2, 0, superscriptTag},
+    {'s', "ub", kPrefix, 2, 0, subscriptTag},
+    {'s', "cript", kPrefix, 5, 0, nullptr},
+    {'s', "pan", kPrefix, 3, 0, nullptr},
+    {'t', "itle", kPrefix, 4, kTryNext, titleTag},
+    {'t', "t", kDirect, 1, 0, codeTag},
+    {'t', "able", kPrefix, 4, kFailIsText, nullptr},
+    {'t', "d", kEnd, 0, 0, nullptr},
+    {'t', "h", kEnd, 0, 0, nullptr},
+    {'t', "r", kEnd, 1, 0, nullptr},
+    {'u', "nderline", kPrefix, 8, 0, underlineTag},
+    {'u', "", kDirect, 0, 0, underlineTag},
+    {'u', "l", kEnd, 1, 0, nullptr},
+    {'v', "ar", kPrefix, 2, 0, italicTag},
+    {'x', "mp", kPrefix, 2, 0, nullptr},
+};
+
+const int32_t TagTableSize = static_cast<int32_t>(sizeof TagTable / sizeof TagTable[0]);

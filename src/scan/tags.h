@@ -1,0 +1,42 @@
+// The table of tags that the dispatcher recognises, one row per entry as the
+// dispatcher tries them: first letter, the letters compared after it, how the
+// name must end, how far to step, and the handler.
+#pragma once
+
+#include <cstdint>
+
+struct HtmContext;
+
+// Handlers get the open flag (0x80 opening, 0 closing) with readPtr after the
+// compared part of the name, read their own attributes, and may leave readPtr
+// anywhere inside the tag but not past its '>'.  They return 1, or 0 for a
+// failure (out of memory) that makes the fill's result 6.
+using TagHandler = int32_t (*)(HtmContext* cx, uint8_t open);
+
+enum TagMatch : uint8_t {
+  kPrefix,    // `after` follows the first letter
+  kEnd,       // `after` follows, then '>' or a byte of 0x20 or less
+  kDirect,    // `after` follows, then '>' at once
+  kDigit,     // a digit 1 to 6 follows
+  kOneLetter  // any one byte, then '>' or a byte of 0x20 or less
+};
+
+enum TagRowFlags : uint8_t {
+  kOpenOnly = 0x01,   // closing tags are passed over without the handler
+  kTryNext = 0x02,    // after the handler, the following rows are tried too
+  kFailIsText = 0x04, // a 0 from the handler makes the '<' text, not result 6
+  kFailEnds = 0x08,   // a 0 from the handler ends the fill call at once
+  kNoPassOver = 0x10  // the handler leaves readPtr where scanning goes on
+};
+
+struct TagRow {
+  char first;          // lower-case first letter, '!' or '?'
+  const char* after;   // compared with tagCompare right after the first letter
+  TagMatch match;
+  uint8_t steps;       // bytes readPtr moves past the first letter before the handler
+  uint8_t flags;       // TagRowFlags
+  TagHandler handler;  // null: recognised, passed over without effect
+};
+
+extern const TagRow TagTable[];
+extern const int32_t TagTableSize;

@@ -1,0 +1,215 @@
+// Text runs and white space.
+//
+// A run is a stretch of input bytes that goes out unchanged as one TK_TEXT.
+// The step below takes as many bytes into the pending run as it can in one
+// loop (printable bytes, double-byte characters, the one space allowed after
+// a word) and returns to the fill loop at the first byte with a meaning of its
+// own: a tag, an entity reference or a break byte.  It never passes the byte
+// after the refill mark, so the fill loop refills at exactly the byte where a
+// byte-at-a-time scanner would.
+#include "scan/text.h"
+
+#include "reader/context.h"
+#include "scan/dispatch.h"
+#include "scan/entities.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCR = 13;
+constexpr uint8_t kLF = 10;
+constexpr uint8_t kTabByte = 9;
+
+bool preformatted(const ScanState& s) {
+  return s.plaintextMode != 0 || s.listingMode != 0 || s.preMode != 0;
+}
+
+// Past the byte at p: two bytes for a double-byte character, but never past
+// the end of the input.
+uint8_t* stepOver(const HtmContext* cx, uint8_t* p) {
+  if (cx->fillClasses.cls[*p] == kLead) return p + 2 <= cx->window.inputEnd ? p + 2 : p + 1;
+  return p + 1;
+}
+
+// A '<' or '&' that does not start a tag or a reference is printable.
+bool startsTag(const HtmContext* cx) {
+  return cx->scan.plaintextMode == 0 && cx->call.twoByte == 0;
+}
+
+bool startsEntity(const HtmContext* cx, const uint8_t* p) {
+  return p[1] > 0x20 && cx->scan.plaintextMode == 0 && cx->scan.suppressText == 0;
+}
+
+// Takes bytes into the pending run up to `limit`.  Returns with readPtr on
+// the first byte that needs handling of its own, or at limit.
+void takeRun(HtmContext* cx, uint8_t* limit) {
+  InputWindow& w = cx->window;
+  ScanState& s = cx->scan;
+  const uint8_t* cls = cx->fillClasses.cls;
+  uint8_t* p = w.readPtr;
+  while (p < limit) {
+    uint8_t* q = p;
+    while (q < limit && cls[*q] == kPrintable) ++q;
+    if (q != p) {
+      s.spaceAllowed = 1;
+      p = q;
+      if (p >= limit) break;
+    }
+    switch (cls[*p]) {
+      case kLead:
+        s.spaceAllowed = 1;
+        p = stepOver(cx, p);
+        continue;
+      case kSpace:
+        if (s.spaceAllowed == 1 &&
+            (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
+          if (!preformatted(s)) s.spaceAllowed = 0;
+          ++p;
+          continue;
+        }
+        break;
+      case kTagOpen:
+        if (!startsTag(cx)) {
+          s.spaceAllowed = 1;
+          ++p;
+          continue;
+        }
+        break;
+      case kAmpersand:
+        if (!startsEntity(cx, p)) {
+          s.spaceAllowed = 1;
+          ++p;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    break;
+  }
+  w.readPtr = p;
+}
+
+// Lets the escape sequences of ISO-2022 text switch the two-byte flag.
+void followEscape(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const uint8_t* p = w.readPtr;
+  if (p[1] == '$' && (p[2] == 'B' || p[2] == 'D' || p[2] == '@' || (p[2] == '(' && p[3] == 'B'))) {
+    cx->call.twoByte = 1;
+  } else if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J')) {
+    cx->call.twoByte = 0;
+    // The closing escape goes out even while text is suppressed or hidden,
+    // so the host's decoder never stays in two-byte mode.
+    if (w.inputEnd - w.readPtr >= 3) {
+      emitText(cx, w.readPtr, 3);
+      w.readPtr += 2;
+    }
+  }
+}
+
+// A byte up to 0x20 that is not taken into a run.
+int32_t breakByte(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  ScanState& s = cx->scan;
+  if (!writePendingRun(cx)) return 0;
+  const uint8_t c = *w.readPtr;
+  const bool pre = preformatted(s);
+  if ((c == kCR || c == kLF) && pre) {
+    paraBreak(cx, 0);
+    cx->writer.lineHasText = 0;
+  } else if (c == kTabByte && pre) {
+    emitByte(cx, TK_TAB, 0);
+  } else if ((c == kCR || c == kLF || c == kTabByte) && s.spaceAllowed == 1 &&
+             cx->writer.lineHasText == 1) {
+    // Suppressed text (a style sheet) gives no soft spaces either.
+    const int32_t before = byteBefore(cx, w.readPtr);
+    if (s.suppressText == 0 && before != -1 && before != '>' && before != kCR && before != kLF) {
+      static const uint8_t space = ' ';
+      writeWesternText(cx, &space, 1);
+    }
+    s.spaceAllowed = 0;
+  }
+  if (c == kEsc) followEscape(cx);
+  if (c == kCR) cx->call.twoByte = 0;
+  if (*w.readPtr == kCR && w.readPtr + 1 < w.inputEnd && w.readPtr[1] == kLF) ++w.readPtr;
+  if (cx->call.twoByte != 0) {
+    w.runStart = w.readPtr;  // the escape goes out with the two-byte text
+    w.readPtr = stepOver(cx, w.readPtr);
+  } else {
+    w.readPtr = stepOver(cx, w.readPtr);
+    w.runStart = w.readPtr;
+  }
+  return 1;
+}
+
+int32_t tagStart(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (!writePendingRun(cx)) return 0;
+  if (dispatchTag(cx) == kTagIsText) {
+    w.runStart = w.readPtr;
+    ++w.readPtr;
+  } else {
+    ++w.readPtr;
+    w.runStart = w.readPtr;
+  }
+  return 1;
+}
+
+int32_t entityReference(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* amp = w.readPtr;
+  uint8_t decoded[9];
+  const int32_t n = decodeEntity(cx, decoded);
+  if (n == 0) {
+    cx->scan.spaceAllowed = 1;  // the '&' is an ordinary byte of the run
+    w.readPtr = amp + 1;
+    return 1;
+  }
+  uint8_t* last = w.readPtr;
+  w.readPtr = amp;
+  if (!writePendingRun(cx)) return 0;  // decoded again by the next call
+  if (entityCharFilter(cx, decoded)) {
+    writeWesternText(cx, decoded, n);
+    cx->writer.lineHasText = 1;
+    cx->scan.spaceAllowed = 1;
+  }
+  w.readPtr = last + 1;
+  w.runStart = w.readPtr;
+  return 1;
+}
+
+}  // namespace
+
+int32_t writePendingRun(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
+    noteTextWritten(cx);
+    const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
+    if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
+    writeTextRun(cx, w.runStart, len);
+  }
+  w.runStart = w.readPtr;
+  return 1;
+}
+
+void writeWesternText(HtmContext* cx, const uint8_t* bytes, int32_t n) {
+  const bool switchSet = cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
+  if (switchSet) emitWord(cx, TK_CHARSET, HTM_CHARSET_WESTERN);
+  writeTextRun(cx, bytes, n);
+  if (switchSet) emitWord(cx, TK_CHARSET, cx->docCharset);
+}
+
+int32_t scanStep(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+  takeRun(cx, limit);
+  if (w.readPtr >= limit) return 1;
+  switch (cx->fillClasses.cls[*w.readPtr]) {
+    case kTagOpen:
+      return tagStart(cx);
+    case kAmpersand:
+      return entityReference(cx);
+    default:
+      return breakByte(cx);
+  }
+}

@@ -1,0 +1,52 @@
+// The input window: the reader never holds the whole document.  It reads the
+// host's stream into a 3072-byte buffer and scans it with a read pointer.
+// When the read position passes a mark 512 bytes before the end of a full
+// window, the unread bytes move to the front and the window is filled up
+// again, so every construct that starts before the mark has at least 512 bytes
+// of look-ahead without a refill.
+#pragma once
+
+#include <cstdint>
+
+struct HtmContext;
+
+inline constexpr int32_t kWindowSize = 3072;
+inline constexpr int32_t kRefillMarkOffset = 2560;  // full windows refill past here
+inline constexpr int32_t kLookBehindSize = 8;
+// Zero bytes kept after inputEnd, so that a name comparison near the end of
+// the input meets NULs rather than stale bytes of an earlier window.
+inline constexpr int32_t kWindowGuard = 16;
+
+struct InputWindow {
+  uint8_t inputBuffer[kWindowSize + kWindowGuard];  // the bytes, from the first byte on
+  uint8_t* readPtr;                  // next byte to examine
+  uint8_t* inputEnd;                 // one past the last valid byte
+  uint8_t* runStart;                 // start of the pending text run
+  uint8_t* refillMark;               // start + 2560 in a full window, else inputEnd
+  uint8_t* keepMark;                 // position that refillFromMark keeps
+  int32_t carryCount;                // unread bytes carried to the front during a refill
+  int32_t bytesRead;                 // bytes delivered by ordinary refills (progress)
+  uint8_t lookBehind[kLookBehindSize];  // the 8 bytes before readPtr at the last refill
+  int32_t lookBehindLength;             // 0 or 8
+};
+
+// A window whose mark equals its end is the last block: the stream had fewer
+// bytes than were asked for, and no scanner refills it again.
+inline bool isLastBlock(const InputWindow& w) { return w.refillMark == w.inputEnd; }
+
+// Zeroes the guard bytes after inputEnd.
+void sealWindow(InputWindow& w);
+
+// Ordinary refill; 1 when the stream delivered bytes.
+int32_t refill(HtmContext* cx);
+// Writes the pending text run, then refills; the number of bytes delivered.
+int32_t refillFlush(HtmContext* cx);
+// Keeps every byte from keepMark on; 0 without reading in the last block.
+int32_t refillFromMark(HtmContext* cx);
+// Refills `window` (the context's own buffer or a scratch window) for a scan
+// that may have to rewind; lowers *tally by the bytes read.
+int32_t lookAheadRefill(HtmContext* cx, uint8_t* window, int32_t* tally);
+
+// The byte before `p` in the input: the previous window byte, or the last
+// look-behind byte at the window start; -1 when there is none.
+int32_t byteBefore(const HtmContext* cx, const uint8_t* p);
