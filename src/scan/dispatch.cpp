@@ -47,13 +47,26 @@ void endsListing(HtmContext* cx, const uint8_t* lt) {
   if ((*p | 0x20) == 'x' && tagCompare("xmp", p, 3) == 0) cx->scan.listingMode = 0;
 }
 
+// The tag's '<' is still in the window unless a handler refilled it.
+bool tagStartKept(const HtmContext* cx, uint32_t refills) {
+  return cx->window.refillCount == refills;
+}
+
+// Writes the '<' of a tag that turned out to be text.
+void writeLessThan(HtmContext* cx) {
+  static const uint8_t lessThan = '<';
+  writeTextRun(cx, &lessThan, 1);
+}
+
 // Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
 // resumes at that '<'.  The end of the input first means the tag was cut off:
-// its '<' is text.
-void passOver(HtmContext* cx, uint8_t* lt) {
+// its '<' is text, and scanning resumes after it.  When a handler refilled the
+// window on the way, the '<' is gone from it, and the tag ends with the input.
+void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   InputWindow& w = cx->window;
   const uint8_t* cls = cx->fillClasses.cls;
-  uint8_t* p = w.readPtr < lt + 1 ? lt + 1 : w.readPtr;
+  const bool kept = tagStartKept(cx, refills);
+  uint8_t* p = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
   while (p < w.inputEnd) {
     const uint8_t b = *p;
     if (cls[b] == kLead) {
@@ -70,14 +83,18 @@ void passOver(HtmContext* cx, uint8_t* lt) {
     }
     ++p;
   }
-  if (cx->scan.suppressText == 0) writeTextRun(cx, lt, 1);
+  if (!kept) {
+    w.readPtr = w.inputEnd;
+    return;
+  }
+  if (cx->scan.suppressText == 0) writeLessThan(cx);
   cx->scan.spaceAllowed = 1;
   w.readPtr = lt;
 }
 
 // Tries the rows of letter c on the name after it.  Returns what the text
 // step does next.
-int32_t runRows(HtmContext* cx, uint8_t* lt, uint8_t c, uint8_t open) {
+int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
   int32_t i = 0;
   while (i < TagTableSize && TagTable[i].first != static_cast<char>(c)) ++i;
@@ -88,8 +105,10 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint8_t c, uint8_t open) {
     if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
     const int32_t ok = row.handler(cx, open);
     if (!ok && (row.flags & kFailIsText)) {
-      writeTextRun(cx, lt, 1);
-      w.readPtr = lt;
+      // The rest of the tag is read as text.
+      writeLessThan(cx);
+      if (tagStartKept(cx, refills)) w.readPtr = lt;
+      else if (w.readPtr > w.inputBuffer) --w.readPtr;
       return kTagDone;
     }
     if (!ok && (row.flags & kFailEnds)) {
@@ -101,7 +120,7 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint8_t c, uint8_t open) {
     if (row.flags & kTryNext) continue;
     break;
   }
-  passOver(cx, lt);
+  passOver(cx, lt, refills);
   return kTagDone;
 }
 
@@ -124,6 +143,7 @@ int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n) {
 int32_t dispatchTag(HtmContext* cx) {
   InputWindow& w = cx->window;
   uint8_t* lt = w.readPtr;
+  const uint32_t refills = w.refillCount;
   uint8_t open = kOpen;
   if (lt + 1 < w.inputEnd && lt[1] == '/') {
     if (cx->scan.listingMode != 0) endsListing(cx, lt);
@@ -144,8 +164,8 @@ int32_t dispatchTag(HtmContext* cx) {
       --w.readPtr;  // an empty tag ends here
       return kTagDone;
     }
-    return runRows(cx, lt, c, open);
+    return runRows(cx, lt, refills, c, open);
   }
-  passOver(cx, lt);
+  passOver(cx, lt, refills);
   return kTagDone;
 }

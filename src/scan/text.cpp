@@ -149,7 +149,7 @@ int32_t tagStart(HtmContext* cx) {
     w.runStart = w.readPtr;
     ++w.readPtr;
   } else {
-    ++w.readPtr;
+    if (w.readPtr < w.inputEnd) ++w.readPtr;  // a tag that ended with the input took it all
     w.runStart = w.readPtr;
   }
   return 1;

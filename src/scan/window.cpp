@@ -44,6 +44,7 @@ int32_t readIntoWindow(HtmContext* cx) {
   const int32_t n = streamRead(cx, w.inputBuffer + w.carryCount, kWindowSize - w.carryCount);
   pointWindowAt(w, w.inputBuffer, n);
   w.bytesRead += n;
+  ++w.refillCount;
   return n;
 }
 
@@ -88,6 +89,15 @@ int32_t refillFlush(HtmContext* cx) {
   }
   if (!isLastBlock(w)) carryUnread(w, w.inputBuffer);
   return readIntoWindow(cx);
+}
+
+int32_t refillInTag(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const bool keepOne = w.readPtr > w.inputBuffer && w.readPtr <= w.inputEnd;
+  if (keepOne) --w.readPtr;
+  const int32_t result = refill(cx);
+  if (keepOne) ++w.readPtr;
+  return result;
 }
 
 int32_t refillFromMark(HtmContext* cx) {

@@ -28,6 +28,8 @@ struct InputWindow {
   int32_t bytesRead;                 // bytes delivered by ordinary refills (progress)
   uint8_t lookBehind[kLookBehindSize];  // the 8 bytes before readPtr at the last refill
   int32_t lookBehindLength;             // 0 or 8
+  uint32_t refillCount;                 // ordinary refills so far: tells a tag whether
+                                        // the bytes before readPtr are still in the window
 };
 
 // A window whose mark equals its end is the last block: the stream had fewer
@@ -41,6 +43,9 @@ void sealWindow(InputWindow& w);
 int32_t refill(HtmContext* cx);
 // Writes the pending text run, then refills; the number of bytes delivered.
 int32_t refillFlush(HtmContext* cx);
+// The refill for readers inside a tag: like refill, but it also keeps the
+// byte before readPtr, so a reader can always step back one byte.
+int32_t refillInTag(HtmContext* cx);
 // Keeps every byte from keepMark on; 0 without reading in the last block.
 int32_t refillFromMark(HtmContext* cx);
 // Refills `window` (the context's own buffer or a scratch window) for a scan
