@@ -41,9 +41,10 @@ void handOutChunk(HtmContext* cx, uint8_t* buffer, int32_t* length, int32_t* per
     std::memcpy(buffer, q.chunkData[i], static_cast<size_t>(q.chunkLength[i]));
     hostRelease(cx, reinterpret_cast<void**>(&q.chunkData[i]));
   }
-  *percent = q.chunkPercent[i];
   --q.chunkCount;
   ++q.chunkNext;
+  // The host stops at 100: a chunk that has others behind it never says so.
+  *percent = (q.chunkCount > 0 && q.chunkPercent[i] > 99) ? 99 : q.chunkPercent[i];
 }
 
 // Saves outStart..outPtr in slot chunkCount.  1 when saved.
@@ -141,9 +142,16 @@ void closeOpenTables(HtmContext* cx) {
   }
 }
 
+// The input is used up once the read position is at its end and no part of
+// the last run is still waiting for room.
+static bool inputUsedUp(const HtmContext* cx) {
+  const InputWindow& w = cx->window;
+  return w.readPtr >= w.inputEnd && (w.runStart >= w.readPtr || cx->scan.suppressText != 0);
+}
+
 int32_t progressPercent(HtmContext* cx) {
   const InputWindow& w = cx->window;
-  if (w.readPtr >= w.inputEnd) {
+  if (inputUsedUp(cx)) {
     closeOpenTables(cx);
     return 100;
   }
@@ -196,7 +204,7 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
     return 0;
   }
   endOfScanning(cx, fitted);
-  if (*percent != 100 || cx->window.readPtr >= cx->window.inputEnd) *percent = progressPercent(cx);
+  if (*percent != 100 || inputUsedUp(cx)) *percent = progressPercent(cx);
   *length = static_cast<int32_t>(cx->out.outPtr - buffer);
 
   if (q.chunkCount < 1) {
