@@ -1,0 +1,46 @@
+// Decoding the reader's output: a byte stream of tokens, each one code byte,
+// a 32-bit little-endian length of the whole token, then its operands.
+//
+// decodeTokens checks the framing as strictly as the token catalogue allows:
+// every length at least 5 and inside the data, the tokens ending exactly at
+// the end, a known code, and the length that the code (and, for tokens with
+// an op byte or a count, its op or count) calls for.  Operand values beyond
+// those are not judged here; the listing shows unusual ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace htmhost {
+
+struct Token {
+  uint8_t code = 0;
+  std::vector<uint8_t> operands;  // the bytes after the 5-byte header
+
+  // Little-endian reads at operand offset i; std::out_of_range past the end.
+  uint8_t u8(size_t i) const;
+  uint32_t u32(size_t i) const;
+  int32_t i32(size_t i) const;
+  // The whole token's length, header included.
+  size_t length() const { return operands.size() + 5; }
+  // The operand bytes [i, i + n) as a string.
+  std::string bytes(size_t i, size_t n) const;
+
+  bool operator==(const Token&) const = default;
+};
+
+// The name of a token code without its TK_ prefix ("TEXT"), or null for a
+// code the reader never writes.
+const char* tokenName(uint8_t code);
+
+// Appends the tokens in data[0, n) to `out`.  On a framing error returns
+// false, with `error` naming the byte offset of the bad token; the tokens
+// before it are appended all the same.
+bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error);
+
+// The encoded form of a token, for building test data and for round trips.
+std::vector<uint8_t> encodeToken(const Token& token);
+
+}  // namespace htmhost

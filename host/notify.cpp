@@ -1,0 +1,164 @@
+#include "host/notify.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace htmhost {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<uint32_t, Notifier*> byHandle;
+  uint32_t nextHandle = 1;
+  uint64_t stray = 0;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+std::string fold(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// A C string the reader handed over, or "" for null.
+std::string copyPath(uintptr_t value) {
+  const char* text = reinterpret_cast<const char*>(value);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+int32_t HTM_CALL notifyThunk(uint32_t handle, uint32_t event, uintptr_t value) {
+  Notifier* notifier = Notifier::find(handle);
+  if (notifier == nullptr) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    ++r.stray;
+    return 0;
+  }
+  return notifier->notify(event, value);
+}
+
+}  // namespace
+
+Notifier::Notifier() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  // Handle 0 stays unused, so a reader that forgets the handle is seen.
+  if (r.nextHandle == 0) r.nextHandle = 1;
+  while (r.byHandle.count(r.nextHandle) != 0) ++r.nextHandle;
+  handle_ = r.nextHandle++;
+  r.byHandle[handle_] = this;
+}
+
+Notifier::~Notifier() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.byHandle.erase(handle_);
+}
+
+HostNotify Notifier::callback() {
+  return notifyThunk;
+}
+
+Notifier* Notifier::find(uint32_t handle) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto found = r.byHandle.find(handle);
+  return found == r.byHandle.end() ? nullptr : found->second;
+}
+
+uint64_t Notifier::strayEvents() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.stray;
+}
+
+int32_t Notifier::notify(uint32_t event, uintptr_t value) {
+  Event record;
+  record.event = event;
+  record.value = value;
+  switch (event) {
+    case HTM_EVENT_FONT: {
+      if (value == 0) break;
+      FontDescription description;
+      std::memcpy(&description, reinterpret_cast<const void*>(value), sizeof description);
+      record.result = registerFace(description, record);
+      break;
+    }
+    case HTM_EVENT_BACKGROUND_IMAGE:
+      record.text = copyPath(value);
+      break;
+    case HTM_EVENT_IMAGE:
+      record.text = copyPath(value);
+      record.result = imagePolicy_ ? imagePolicy_(record.text) : 1;
+      break;
+    case HTM_EVENT_SHADING:
+      record.result = static_cast<int32_t>(++shadings_);
+      break;
+    case HTM_EVENT_BORDER:
+      record.result = static_cast<int32_t>(++borders_);
+      break;
+    default:
+      break;
+  }
+  events_.push_back(std::move(record));
+  return events_.back().result;
+}
+
+int32_t Notifier::registerFace(const FontDescription& description, Event& event) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&description);
+  event.record.assign(bytes, bytes + sizeof description);
+  event.pitchAndFamily = description.pitchAndFamily;
+  // The name ends at its NUL, or fills the whole field.
+  size_t length = strnlen(description.faceName, sizeof description.faceName);
+  event.text.assign(description.faceName, length);
+
+  std::string folded = fold(event.text);
+  if (refuseAllFonts_ || refused_.count(folded) != 0) return 0;
+  auto known = idsByFoldedName_.find(folded);
+  if (known != idsByFoldedName_.end()) return static_cast<int32_t>(known->second + 1);
+  uint32_t id = static_cast<uint32_t>(faces_.size());
+  faces_[id] = event.text;
+  idsByFoldedName_[folded] = id;
+  return static_cast<int32_t>(id + 1);
+}
+
+std::vector<Event> Notifier::eventsOf(uint32_t event) const {
+  std::vector<Event> matching;
+  for (const Event& e : events_) {
+    if (e.event == event) matching.push_back(e);
+  }
+  return matching;
+}
+
+size_t Notifier::count(uint32_t event) const {
+  size_t n = 0;
+  for (const Event& e : events_) n += e.event == event ? 1 : 0;
+  return n;
+}
+
+std::optional<uint32_t> Notifier::faceId(std::string_view face) const {
+  auto known = idsByFoldedName_.find(fold(face));
+  if (known == idsByFoldedName_.end()) return std::nullopt;
+  return known->second;
+}
+
+void Notifier::refuseFace(std::string_view face) {
+  refused_.insert(fold(face));
+}
+
+void Notifier::setImageResult(int32_t result) {
+  imagePolicy_ = [result](const std::string&) { return result; };
+}
+
+void Notifier::setImagePolicy(std::function<int32_t(const std::string&)> policy) {
+  imagePolicy_ = std::move(policy);
+}
+
+}  // namespace htmhost

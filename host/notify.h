@@ -1,0 +1,94 @@
+// The host's notify callback and what it remembers.
+//
+// The reader sends events through one HostNotify function and passes back
+// the 32-bit host handle given at allocation.  Each Notifier takes a handle
+// of its own when it is made; the callback finds the Notifier by its handle.
+//
+// Answers:
+//   event 1 (font): the face's id + 1.  Ids go 0, 1, 2, ... in order of first
+//     registration, and a face registered again (compared without regard to
+//     ASCII case) gets its old id.  A refused face gets 0 and no id.
+//   events 10 (shading) and 11 (border): ids 1, 2, 3, ..., one count per event.
+//   event 9 (image): 1, or whatever the image policy says.
+//   anything else: 0.
+#pragma once
+
+#include <htmreader/htmreader.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace htmhost {
+
+// Host font id -> face name, as registered through event 1.
+using FaceNames = std::map<uint32_t, std::string>;
+
+struct Event {
+  uint32_t event = 0;
+  uintptr_t value = 0;
+  int32_t result = 0;  // what the host answered
+  // Event 1: the face name from the record.  Events 7 and 9: the path.
+  std::string text;
+  // Event 1: the record's pitchAndFamily and the whole 60-byte record.
+  uint8_t pitchAndFamily = 0;
+  std::vector<uint8_t> record;
+};
+
+class Notifier {
+ public:
+  Notifier();
+  ~Notifier();
+  Notifier(const Notifier&) = delete;
+  Notifier& operator=(const Notifier&) = delete;
+
+  uint32_t handle() const { return handle_; }
+  // The HostNotify to give the reader with handle().
+  static HostNotify callback();
+  // The Notifier that owns a handle, or null.
+  static Notifier* find(uint32_t handle);
+  // Events that arrived with a handle no Notifier owns.
+  static uint64_t strayEvents();
+
+  // Handles one event as the callback does, and records it.
+  int32_t notify(uint32_t event, uintptr_t value);
+
+  const std::vector<Event>& events() const { return events_; }
+  std::vector<Event> eventsOf(uint32_t event) const;
+  size_t count(uint32_t event) const;
+  void clearEvents() { events_.clear(); }
+
+  const FaceNames& faces() const { return faces_; }
+  std::optional<uint32_t> faceId(std::string_view face) const;
+
+  // Face registration answers.
+  void refuseFace(std::string_view face);
+  void refuseAllFonts(bool refuse) { refuseAllFonts_ = refuse; }
+
+  // Image answers: a fixed result, or a function of the offered path.
+  void setImageResult(int32_t result);
+  void setImagePolicy(std::function<int32_t(const std::string& path)> policy);
+
+  uint32_t shadingCount() const { return shadings_; }
+  uint32_t borderCount() const { return borders_; }
+
+ private:
+  int32_t registerFace(const FontDescription& description, Event& event);
+
+  uint32_t handle_;
+  std::vector<Event> events_;
+  FaceNames faces_;
+  std::map<std::string, uint32_t> idsByFoldedName_;
+  std::set<std::string> refused_;  // folded names
+  bool refuseAllFonts_ = false;
+  std::function<int32_t(const std::string&)> imagePolicy_;
+  uint32_t shadings_ = 0;
+  uint32_t borders_ = 0;
+};
+
+}  // namespace htmhost

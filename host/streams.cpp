@@ -1,0 +1,209 @@
+#include "host/streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+namespace htmhost {
+
+// ---------------------------------------------------------------------------
+// StreamBase
+
+StreamBase::StreamBase() : binding_{} {
+  binding_.api.read = readThunk;
+  binding_.api.seek = seekThunk;
+  binding_.api.tell = tellThunk;
+  binding_.self = this;
+}
+
+StreamBase* StreamBase::from(HostStream* stream) {
+  if (stream == nullptr || stream->read != readThunk) return nullptr;
+  return reinterpret_cast<Binding*>(stream)->self;
+}
+
+int32_t HTM_CALL StreamBase::readThunk(HostStream* stream, void* buffer, int32_t count) {
+  return reinterpret_cast<Binding*>(stream)->self->read(buffer, count);
+}
+
+int32_t HTM_CALL StreamBase::seekThunk(HostStream* stream, int32_t offset, int32_t origin) {
+  return reinterpret_cast<Binding*>(stream)->self->seek(offset, origin);
+}
+
+int32_t HTM_CALL StreamBase::tellThunk(HostStream* stream) {
+  return reinterpret_cast<Binding*>(stream)->self->tell();
+}
+
+namespace {
+
+// The target of a seek within [0, size], or -1.
+int64_t seekTarget(int32_t position, int32_t size, int32_t offset, int32_t origin) {
+  int64_t target;
+  if (origin == 0) {
+    target = offset;
+  } else if (origin == 1) {
+    target = static_cast<int64_t>(position) + offset;
+  } else {
+    return -1;
+  }
+  return target < 0 || target > size ? -1 : target;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// MemoryStream
+
+MemoryStream::MemoryStream(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+
+MemoryStream::MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+int32_t MemoryStream::size() const {
+  int32_t all = static_cast<int32_t>(std::min<size_t>(bytes_.size(), INT32_MAX));
+  return limit_ < 0 ? all : std::min(all, limit_);
+}
+
+void MemoryStream::limitTo(int32_t n) {
+  limit_ = n < 0 ? -1 : n;
+  position_ = std::min(position_, size());
+}
+
+int32_t MemoryStream::read(void* buffer, int32_t count) {
+  ++reads_;
+  if (buffer == nullptr || count <= 0) return 0;
+  int32_t n = std::min(count, size() - position_);
+  if (maxRead_ > 0) n = std::min(n, maxRead_);
+  if (n <= 0) return 0;
+  std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+  position_ += n;
+  delivered_ += static_cast<uint64_t>(n);
+  return n;
+}
+
+int32_t MemoryStream::seek(int32_t offset, int32_t origin) {
+  ++seeks_;
+  int64_t target = failSeeks_ ? -1 : seekTarget(position_, size(), offset, origin);
+  if (target < 0) {
+    ++failedSeeks_;
+    return -1;
+  }
+  position_ = static_cast<int32_t>(target);
+  return position_;
+}
+
+int32_t MemoryStream::tell() {
+  ++tells_;
+  return position_;
+}
+
+// ---------------------------------------------------------------------------
+// FileStream
+
+std::unique_ptr<FileStream> FileStream::open(const std::string& path, std::string& error) {
+  if (path == "-") return fromFile(stdin, false, error);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a directory";
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  auto stream = fromFile(file, true, error);
+  if (stream == nullptr) error = path + ": " + error;
+  return stream;
+}
+
+std::unique_ptr<FileStream> FileStream::fromFile(std::FILE* file, bool own, std::string& error) {
+  std::unique_ptr<FileStream> stream(new FileStream(file, own));
+  if (!stream->start(error)) return nullptr;
+  return stream;
+}
+
+FileStream::~FileStream() {
+  if (own_ && file_ != nullptr) std::fclose(file_);
+}
+
+bool FileStream::start(std::string& error) {
+  long here = std::ftell(file_);
+  if (here >= 0 && std::fseek(file_, 0, SEEK_END) == 0) {
+    long end = std::ftell(file_);
+    if (end >= 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
+      if (end > INT32_MAX) {
+        error = "too large for a 32-bit stream";
+        return false;
+      }
+      size_ = static_cast<int32_t>(end);
+      return true;
+    }
+  }
+  // Not seekable: keep the whole input in memory.
+  std::clearerr(file_);
+  inMemory_ = true;
+  uint8_t chunk[65536];
+  for (;;) {
+    size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+    bytes_.insert(bytes_.end(), chunk, chunk + got);
+    if (bytes_.size() > static_cast<size_t>(INT32_MAX)) {
+      error = "too large for a 32-bit stream";
+      return false;
+    }
+    if (got < sizeof chunk) break;
+  }
+  if (std::ferror(file_)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  size_ = static_cast<int32_t>(bytes_.size());
+  return true;
+}
+
+int32_t FileStream::read(void* buffer, int32_t count) {
+  if (buffer == nullptr || count <= 0) return 0;
+  int32_t n = std::min(count, size_ - position_);
+  if (n <= 0) return 0;
+  if (inMemory_) {
+    std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+  } else {
+    size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
+    if (got < static_cast<size_t>(n) && std::ferror(file_)) failed_ = true;
+    n = static_cast<int32_t>(got);
+  }
+  position_ += n;
+  return n;
+}
+
+int32_t FileStream::seek(int32_t offset, int32_t origin) {
+  int64_t target = seekTarget(position_, size_, offset, origin);
+  if (target < 0) return -1;
+  if (!inMemory_ && std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) return -1;
+  position_ = static_cast<int32_t>(target);
+  return position_;
+}
+
+// ---------------------------------------------------------------------------
+
+int32_t streamSize(HostStream* stream) {
+  if (StreamBase* own = StreamBase::from(stream)) return own->size();
+  if (stream == nullptr || stream->read == nullptr || stream->seek == nullptr ||
+      stream->tell == nullptr) {
+    return -1;
+  }
+  int32_t start = stream->tell(stream);
+  if (start < 0) return -1;
+  int64_t total = start;
+  uint8_t chunk[4096];
+  for (;;) {
+    int32_t got = stream->read(stream, chunk, static_cast<int32_t>(sizeof chunk));
+    if (got <= 0) break;
+    total += got;
+    if (total > INT32_MAX) return -1;
+  }
+  if (stream->seek(stream, start, 0) < 0) return -1;
+  return static_cast<int32_t>(total);
+}
+
+}  // namespace htmhost

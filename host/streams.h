@@ -1,0 +1,137 @@
+// Document input streams for the reader.
+//
+// Each stream object carries a HostStream whose read, seek and tell
+// operations call back into the object.  The HostStream sits at the start of
+// a small binding record that also points at its owner, so the callbacks,
+// and anyone else holding the HostStream*, get the object back with
+// StreamBase::from().
+//
+// Semantics, as the reader relies on them: read returns the count asked for
+// unless the input ends, and 0 at the end; seek takes origin 0 (from the
+// start) or 1 (from the current position), returns the new position, or -1
+// for another origin or a position outside the input; tell gives the
+// position after the last byte read.
+#pragma once
+
+#include <htmreader/htmreader.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace htmhost {
+
+class StreamBase {
+ public:
+  virtual ~StreamBase() = default;
+  StreamBase(const StreamBase&) = delete;
+  StreamBase& operator=(const StreamBase&) = delete;
+
+  HostStream* stream() { return &binding_.api; }
+  // The stream object behind a HostStream, or null when the HostStream does
+  // not belong to a StreamBase.
+  static StreamBase* from(HostStream* stream);
+
+  // The number of bytes the reader can read from the start.
+  virtual int32_t size() const = 0;
+
+  // The operations as the reader calls them.
+  virtual int32_t read(void* buffer, int32_t count) = 0;
+  virtual int32_t seek(int32_t offset, int32_t origin) = 0;
+  virtual int32_t tell() = 0;
+
+ protected:
+  StreamBase();
+
+ private:
+  struct Binding {
+    HostStream api;  // first, so a HostStream* converts to the binding
+    StreamBase* self;
+  };
+  static int32_t HTM_CALL readThunk(HostStream* stream, void* buffer, int32_t count);
+  static int32_t HTM_CALL seekThunk(HostStream* stream, int32_t offset, int32_t origin);
+  static int32_t HTM_CALL tellThunk(HostStream* stream);
+
+  Binding binding_;
+};
+
+// A stream over bytes in memory, with faults to inject.
+class MemoryStream final : public StreamBase {
+ public:
+  explicit MemoryStream(std::string_view bytes);
+  explicit MemoryStream(std::vector<uint8_t> bytes);
+
+  int32_t size() const override;
+  int32_t read(void* buffer, int32_t count) override;
+  int32_t seek(int32_t offset, int32_t origin) override;
+  int32_t tell() override;
+
+  // The stream behaves as if the input held only its first n bytes (or all
+  // of them when it is shorter).  A negative n lifts the limit.
+  void limitTo(int32_t n);
+  // Every seek fails with -1 (the position does not move).
+  void failSeeks(bool fail) { failSeeks_ = fail; }
+  // Each read delivers at most n bytes (0 or less: no limit): a short read.
+  void maxRead(int32_t n) { maxRead_ = n; }
+
+  int32_t position() const { return position_; }
+  uint64_t reads() const { return reads_; }
+  uint64_t seeks() const { return seeks_; }
+  uint64_t failedSeeks() const { return failedSeeks_; }
+  uint64_t tells() const { return tells_; }
+  uint64_t bytesDelivered() const { return delivered_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int32_t limit_ = -1;
+  int32_t maxRead_ = 0;
+  bool failSeeks_ = false;
+  int32_t position_ = 0;
+  uint64_t reads_ = 0;
+  uint64_t seeks_ = 0;
+  uint64_t failedSeeks_ = 0;
+  uint64_t tells_ = 0;
+  uint64_t delivered_ = 0;
+};
+
+// A stream over a file.  A file that cannot seek (a pipe, a terminal) is read
+// into memory when the stream is made, so the reader can still look ahead.
+class FileStream final : public StreamBase {
+ public:
+  // Opens `path` for reading; "-" means standard input.  On failure returns
+  // null and puts a one-line reason in `error`.
+  static std::unique_ptr<FileStream> open(const std::string& path, std::string& error);
+  // Reads from an open file; closes it at the end when `own` is true.
+  static std::unique_ptr<FileStream> fromFile(std::FILE* file, bool own, std::string& error);
+  ~FileStream() override;
+
+  int32_t size() const override { return size_; }
+  int32_t read(void* buffer, int32_t count) override;
+  int32_t seek(int32_t offset, int32_t origin) override;
+  int32_t tell() override { return position_; }
+
+  // True once a read failed for a reason other than the end of the file.
+  bool failed() const { return failed_; }
+
+ private:
+  FileStream(std::FILE* file, bool own) : file_(file), own_(own) {}
+  bool start(std::string& error);
+
+  std::FILE* file_;
+  bool own_;
+  bool inMemory_ = false;
+  bool failed_ = false;
+  std::vector<uint8_t> bytes_;  // the contents when inMemory_
+  int32_t size_ = 0;
+  int32_t position_ = 0;
+};
+
+// The size of the input behind a HostStream: a StreamBase says it; any other
+// stream is measured by reading to its end and seeking back to where it was.
+// -1 when that fails.
+int32_t streamSize(HostStream* stream);
+
+}  // namespace htmhost

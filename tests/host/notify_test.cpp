@@ -1,0 +1,146 @@
+// The notify callback: font ids, resource ids, image answers and the
+// handle that routes each event to its Notifier.
+
+#include "host/notify.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using htmhost::Notifier;
+
+FontDescription face(const char* name, uint8_t pitch = 0) {
+  FontDescription d{};
+  std::strncpy(d.faceName, name, sizeof d.faceName);
+  d.pitchAndFamily = pitch;
+  return d;
+}
+
+int32_t registerFace(Notifier& n, const FontDescription& d) {
+  return Notifier::callback()(n.handle(), HTM_EVENT_FONT, reinterpret_cast<uintptr_t>(&d));
+}
+
+TEST(FontRegistration, GivesIdsInOrderAndTheSameIdForTheSameFace) {
+  Notifier n;
+  EXPECT_EQ(registerFace(n, face("Times New Roman")), 1);  // id 0
+  EXPECT_EQ(registerFace(n, face("Courier New", 0x31)), 2);
+  EXPECT_EQ(registerFace(n, face("times new ROMAN")), 1) << "compared without case";
+  EXPECT_EQ(registerFace(n, face("Arial")), 3);
+  EXPECT_EQ(n.faces(),
+            (htmhost::FaceNames{{0, "Times New Roman"}, {1, "Courier New"}, {2, "Arial"}}));
+  EXPECT_EQ(n.faceId("COURIER NEW"), 1u);
+  EXPECT_FALSE(n.faceId("Courier").has_value());
+}
+
+TEST(FontRegistration, RecordsTheNameThePitchAndTheRecord) {
+  Notifier n;
+  FontDescription d = face("Courier New", 0x31);
+  d.weight = 700;
+  registerFace(n, d);
+  ASSERT_EQ(n.events().size(), 1u);
+  const htmhost::Event& e = n.events()[0];
+  EXPECT_EQ(e.event, static_cast<uint32_t>(HTM_EVENT_FONT));
+  EXPECT_EQ(e.text, "Courier New");
+  EXPECT_EQ(e.pitchAndFamily, 0x31);
+  EXPECT_EQ(e.result, 1);
+  ASSERT_EQ(e.record.size(), 60u);
+  EXPECT_EQ(std::memcmp(e.record.data(), &d, 60), 0);
+}
+
+TEST(FontRegistration, NameFillingTheWholeFieldIsTakenWithoutReadingPastIt) {
+  Notifier n;
+  FontDescription d{};
+  std::memset(d.faceName, 'F', sizeof d.faceName);  // no NUL in the field
+  registerFace(n, d);
+  EXPECT_EQ(n.events()[0].text, std::string(32, 'F'));
+}
+
+TEST(FontRegistration, RefusedFaceGetsZeroAndNoId) {
+  Notifier n;
+  n.refuseFace("Symbol");
+  EXPECT_EQ(registerFace(n, face("Arial")), 1);
+  EXPECT_EQ(registerFace(n, face("SYMBOL")), 0);
+  EXPECT_EQ(registerFace(n, face("Wingdings")), 2) << "a refusal uses up no id";
+  EXPECT_FALSE(n.faceId("Symbol").has_value());
+  n.refuseAllFonts(true);
+  EXPECT_EQ(registerFace(n, face("Arial")), 0) << "even a known face";
+  EXPECT_EQ(registerFace(n, face("Tahoma")), 0);
+  n.refuseAllFonts(false);
+  EXPECT_EQ(registerFace(n, face("Tahoma")), 3);
+}
+
+TEST(ResourceIds, ShadingAndBorderCountSeparatelyFromOne) {
+  Notifier n;
+  HostNotify notify = Notifier::callback();
+  int dummy = 0;
+  auto record = reinterpret_cast<uintptr_t>(&dummy);
+  EXPECT_EQ(notify(n.handle(), HTM_EVENT_SHADING, record), 1);
+  EXPECT_EQ(notify(n.handle(), HTM_EVENT_SHADING, record), 2);
+  EXPECT_EQ(notify(n.handle(), HTM_EVENT_BORDER, record), 1);
+  EXPECT_EQ(notify(n.handle(), HTM_EVENT_SHADING, record), 3);
+  EXPECT_EQ(notify(n.handle(), HTM_EVENT_BORDER, record), 2);
+  EXPECT_EQ(n.shadingCount(), 3u);
+  EXPECT_EQ(n.borderCount(), 2u);
+  EXPECT_EQ(n.eventsOf(HTM_EVENT_BORDER)[1].value, record);
+}
+
+TEST(ImageAnswers, DefaultAcceptsAndAPolicyCanChoose) {
+  Notifier n;
+  const char* path = "d/n.gif";
+  EXPECT_EQ(n.notify(HTM_EVENT_IMAGE, reinterpret_cast<uintptr_t>(path)), 1);
+  n.setImageResult(0);
+  EXPECT_EQ(n.notify(HTM_EVENT_IMAGE, reinterpret_cast<uintptr_t>(path)), 0);
+  n.setImagePolicy([](const std::string& p) { return p.find('/') == std::string::npos ? 1 : 0; });
+  EXPECT_EQ(n.notify(HTM_EVENT_IMAGE, reinterpret_cast<uintptr_t>("d/n.gif")), 0);
+  EXPECT_EQ(n.notify(HTM_EVENT_IMAGE, reinterpret_cast<uintptr_t>("n.gif")), 1);
+  auto images = n.eventsOf(HTM_EVENT_IMAGE);
+  ASSERT_EQ(images.size(), 4u);
+  EXPECT_EQ(images[3].text, "n.gif");
+  EXPECT_EQ(images[3].result, 1);
+}
+
+TEST(OtherEvents, AreRecordedWithTheirValueAndAnsweredZero) {
+  Notifier n;
+  char path[] = "back.gif";
+  EXPECT_EQ(n.notify(HTM_EVENT_INTERACTIVE, 0), 0);
+  EXPECT_EQ(n.notify(HTM_EVENT_JUMP, 2), 0);
+  EXPECT_EQ(n.notify(HTM_EVENT_BACKGROUND, 0xFFFFFF), 0);
+  EXPECT_EQ(n.notify(HTM_EVENT_BACKGROUND_IMAGE, reinterpret_cast<uintptr_t>(path)), 0);
+  EXPECT_EQ(n.notify(99, 5), 0);
+  path[0] = 'X';  // the path was copied, not kept
+  ASSERT_EQ(n.events().size(), 5u);
+  EXPECT_EQ(n.events()[1].value, 2u);
+  EXPECT_EQ(n.events()[2].value, 0xFFFFFFu);
+  EXPECT_EQ(n.events()[3].text, "back.gif");
+  EXPECT_EQ(n.count(HTM_EVENT_JUMP), 1u);
+}
+
+TEST(Handles, RouteEachEventToItsOwnNotifier) {
+  Notifier a;
+  Notifier b;
+  EXPECT_NE(a.handle(), b.handle());
+  EXPECT_NE(a.handle(), 0u);
+  EXPECT_EQ(Notifier::find(a.handle()), &a);
+  Notifier::callback()(b.handle(), HTM_EVENT_BACKGROUND, 1);
+  EXPECT_EQ(a.events().size(), 0u);
+  EXPECT_EQ(b.events().size(), 1u);
+}
+
+TEST(Handles, AnUnknownHandleIsCountedAndAnsweredZero) {
+  uint32_t gone;
+  {
+    Notifier n;
+    gone = n.handle();
+  }
+  EXPECT_EQ(Notifier::find(gone), nullptr);
+  uint64_t before = Notifier::strayEvents();
+  FontDescription d = face("Arial");
+  EXPECT_EQ(Notifier::callback()(gone, HTM_EVENT_FONT, reinterpret_cast<uintptr_t>(&d)), 0);
+  EXPECT_EQ(Notifier::callback()(0, HTM_EVENT_BORDER, 0), 0);
+  EXPECT_EQ(Notifier::strayEvents(), before + 2);
+}
+
+}  // namespace

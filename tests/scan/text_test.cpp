@@ -1,0 +1,147 @@
+// Text runs and white space.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/driver.h"
+#include "host/host.h"
+#include "host/listing.h"
+#include "host/streams.h"
+#include "reader/context.h"
+#include "support/context.h"
+#include "support/run.h"
+
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::string html;
+  std::string listing;
+};
+
+class TextRuns : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRuns, GiveTheListing) {
+  EXPECT_EQ(htmtest::body(GetParam().html), GetParam().listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhiteSpace, TextRuns,
+    ::testing::Values(
+        TextCase{"OneSpaceJoinsTheRest", "a   b", "TEXT \"a \"\nTEXT \"b\"\n"},
+        TextCase{"LineEndIsASoftSpace", "a\r\nb", "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
+        TextCase{"TabIsASoftSpace", "a\tb", "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
+        TextCase{"LeadingSpacesDropped", "   a", "TEXT \"a\"\n"},
+        TextCase{"LeadingLineEndsDropped", "\r\n\r\na", "TEXT \"a\"\n"},
+        TextCase{"NoSoftSpaceAfterATag", "a<x>\r\nb", "TEXT \"a\"\nTEXT \"b\"\n"},
+        TextCase{"OnlyOneSoftSpaceForManyLineEnds", "a\n\n\nb",
+                 "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
+        TextCase{"ControlBytesDropped", "a\x0c" "b\x1a" "c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
+        TextCase{"AmpersandBeforeSpaceIsText", "a & b", "TEXT \"a & b\"\n"},
+        TextCase{"UnknownEntityIsText", "x &xyz; y", "TEXT \"x &xyz; y\"\n"},
+        TextCase{"EntityIsItsOwnRun", "One &amp; two", "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
+        TextCase{"FormFeedEntityIsAPageBreak", "a&#12;b", "TEXT \"a\"\nPAGEBREAK\nTEXT \"b\"\n"},
+        TextCase{"ControlEntityWritesNothing", "a&#27;b", "TEXT \"a\"\nTEXT \"b\"\n"},
+        TextCase{"CarriageReturnEntityIsText", "a&#13;b", "TEXT \"a\"\nTEXT \"\\x0D\"\nTEXT \"b\"\n"},
+        TextCase{"UnknownTagIsPassedOver", "a<foo bar=1>b", "TEXT \"a\"\nTEXT \"b\"\n"},
+        TextCase{"EmptyTagChangesNothing", "a<>b< >c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
+        TextCase{"TagCutOffByTheEndIsText", "a<foo", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"foo\"\n"}),
+    [](const ::testing::TestParamInfo<TextCase>& param) { return param.param.name; });
+
+// A host whose character set has lead bytes: a double-byte character is
+// taken whole, so its trail byte is never read as '<', '&' or a space.
+TEST(TextRunsDoubleByte, LeadByteAndTrailStayTogether) {
+  htmhost::Host host;
+  host.setDefaultCharset(1);  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+  const std::string doc = "a\x82<b\x82 \x82&amp;c";
+  htmhost::MemoryStream stream(doc);
+  const auto result = htmhost::runDocument(host, stream.stream());
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(htmtest::withoutPreamble(htmhost::listRun(result)),
+            "TEXT \"a\\x82<b\\x82 \\x82&amp;c\"\n");
+}
+
+// The overflow end never splits a double-byte character between two fills.
+TEST(TextRunsDoubleByte, OverflowEndCountsWholeCharacters) {
+  htmhost::Host host;
+  host.setDefaultCharset(1);
+  std::string doc;
+  for (int i = 0; i < 40; ++i) doc += "\x82\xA0";
+  for (int32_t size = 156; size < 200; ++size) {
+    htmhost::MemoryStream stream(doc);
+    htmhost::RunOptions options;
+    options.bufferSize = size;
+    const auto result = htmhost::runDocument(host, stream.stream(), options);
+    ASSERT_TRUE(result.ok()) << result.error;
+    for (const auto& t : result.tokens)
+      if (t.code == TK_TEXT) {
+        EXPECT_EQ((t.operands.size() - 4) % 2, 0u) << "size " << size;
+      }
+    EXPECT_EQ(htmtest::joinedText(result), doc);
+  }
+}
+
+// ISO-2022-JP: the two-byte run starts with its escape, a '<' inside it
+// starts no tag, and the closing escape is a run of its own.
+TEST(TextRunsEscapes, TwoByteTextKeepsItsEscapesAndItsLessThan) {
+  const std::string doc = "x\x1b$B<b\x1b(By";
+  EXPECT_EQ(htmtest::body(doc),
+            "TEXT \"x\"\nTEXT \"\\x1B$B<b\"\nTEXT \"\\x1B(B\"\nTEXT \"y\"\n");
+}
+
+// With preMode set, spaces all join and line ends and tabs are kept.
+TEST(TextRunsPreformatted, SpacesLineEndsAndTabsAreKept) {
+  htmtest::Started doc("a  b\tc\r\nd");
+  doc.cx->scan.preMode = 0x80;
+  const auto fill = doc.session.fill(4096);
+  ASSERT_TRUE(fill.error.empty()) << fill.error;
+  std::string listing;
+  for (size_t i = 6; i < fill.tokens.size(); ++i)
+    listing += htmhost::formatToken(fill.tokens[i]) + "\n";
+  EXPECT_EQ(listing, "TEXT \"a  b\"\nTAB\nTEXT \"c\"\nBREAK\nTEXT \"d\"\n");
+}
+
+TEST(TextRunsPlaintext, TagsAndEntitiesAreText) {
+  htmtest::Started doc("&lt;b&gt; <b>x");
+  doc.cx->scan.plaintextMode = 1;
+  const auto fill = doc.session.fill(4096);
+  ASSERT_GE(fill.tokens.size(), 7u);
+  EXPECT_EQ(htmhost::formatToken(fill.tokens[6]), "TEXT \"&lt;b&gt; <b>x\"");
+}
+
+// In a document with its own character set, decoded entities and soft
+// spaces go out in the Western set, switched around them.
+TEST(TextRunsCharset, WesternTextIsSwitchedAroundInAForeignDocument) {
+  htmtest::Started doc("caf&eacute;\nbar");
+  doc.cx->docCharset = 2;
+  const auto fill = doc.session.fill(4096);
+  std::string listing;
+  for (size_t i = 6; i < fill.tokens.size(); ++i)
+    listing += htmhost::formatToken(fill.tokens[i]) + "\n";
+  EXPECT_EQ(listing,
+            "TEXT \"caf\"\nCHARSET 7\nTEXT \"\\xE9\"\nCHARSET 2\n"
+            "CHARSET 7\nTEXT \" \"\nCHARSET 2\nTEXT \"bar\"\n");
+}
+
+// A word that straddles the refill mark is not split by the refill.
+TEST(TextRunsRefill, WordAcrossTheRefillMarkStaysWhole) {
+  std::string doc(2555, 'a');
+  doc += " straddling ";
+  doc += std::string(3000, 'b');
+  htmhost::Host host;
+  htmhost::MemoryStream stream(doc);
+  const auto result = htmhost::runDocument(host, stream.stream());
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(htmtest::joinedText(result) == doc);
+  for (const auto& t : result.tokens) {
+    if (t.code != TK_TEXT) continue;
+    const std::string text = t.bytes(4, t.operands.size() - 4);
+    // No token ends inside "straddling".
+    const size_t at = text.find("strad");
+    if (at != std::string::npos) {
+      EXPECT_NE(text.find("straddling"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
