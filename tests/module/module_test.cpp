@@ -1,0 +1,38 @@
+// The shared module as a host loads it: the entry-point table and a whole
+// document read through the library, against its stored listing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/driver.h"
+#include "host/host.h"
+#include "host/streams.h"
+#include "support/run.h"
+
+namespace {
+
+TEST(Module, TableComesFromTheLibrary) {
+  ReaderInterface table{};
+  ASSERT_EQ(htmGetReaderInterface(&table), &table);
+  EXPECT_EQ(table.fillBuffer, &htmFillBuffer);
+  EXPECT_NE(table.getDocCharset, nullptr);
+  EXPECT_EQ(table.slot4, nullptr);
+}
+
+TEST(Module, PlainDocumentGivesItsStoredListingAtEveryBufferSize) {
+  const std::string doc = htmtest::fixture("../examples/plain.html");
+  const std::string expected = htmtest::fixture("module/plain.listing");
+  ASSERT_FALSE(doc.empty());
+  // Runs are split only where the buffer runs out; the whole document fits
+  // in the first fill at these sizes.
+  for (int32_t size : {512, 4096, 65536}) {
+    htmhost::Host host;
+    htmhost::MemoryStream stream(doc);
+    htmhost::RunOptions options;
+    options.bufferSize = size;
+    const auto run = htmhost::runDocument(host, stream.stream(), options);
+    EXPECT_EQ(htmhost::listRun(run), expected) << "buffer " << size;
+  }
+}
+
+}  // namespace
