@@ -109,7 +109,8 @@ int32_t loadFontSetting(HtmContext* cx, int32_t index) {
   if (answer == 0) return 0;
   const uint32_t id = static_cast<uint32_t>(answer - 1);
   bool known = false;
-  for (int32_t i = 0; i < f.faceCount; ++i) known = known || f.faces[i].id == static_cast<uint8_t>(id);
+  for (int32_t i = 0; i < f.faceCount; ++i)
+    known = known || f.faces[i].id == static_cast<uint8_t>(id);
   if (!known) addFace(cx, id, spec, faceLength);
   s.fontId = id;
   return 1;

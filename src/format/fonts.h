@@ -56,10 +56,10 @@ struct FontState {
   uint8_t faceCount;       // occupied slots 0 to 28; never above 29
   uint32_t currentFaceId;  // id of the face last added to or found in the list
   FontStackEntry fontStack[kFontStackSize];
-  uint8_t fontDepth;  // position of the top entry; 0 is the base (NormalFont)
+  uint8_t fontDepth;                  // position of the top entry; 0 is the base (NormalFont)
   uint8_t sizeStack[kSizeStackSize];  // HTML size level; 0x80 = set by a size attribute
   uint8_t sizeDepth;
-  int32_t pointSize;  // the size written with the last TK_FONT, in points
+  int32_t pointSize;                       // the size written with the last TK_FONT, in points
   uint32_t colourStack[kColourStackSize];  // 0x00BBGGRR; 0 = the default colour
   uint8_t colourDepth;
 };

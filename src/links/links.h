@@ -7,26 +7,26 @@
 struct HtmContext;
 
 struct AnchorRecord {
-  char* name;             // copy of the name without '#'; owned
-  int32_t* waitingList;   // hotspot numbers waiting for the name; owned, or null
-  int32_t linkRef;        // by state: the waiting hotspot, the list length, or -1
-  int32_t anchorIndex;    // -1 while only referred to; own index once defined
+  char* name;            // copy of the name without '#'; owned
+  int32_t* waitingList;  // hotspot numbers waiting for the name; owned, or null
+  int32_t linkRef;       // by state: the waiting hotspot, the list length, or -1
+  int32_t anchorIndex;   // -1 while only referred to; own index once defined
 };
 
 struct LinkState {
   AnchorRecord* anchorTable;  // null before the first anchor name
   int32_t anchorCount;
-  int32_t anchorCapacity;     // multiple of 10
-  char** hotspotTable;        // entry per hotspot number; owned blocks or null
+  int32_t anchorCapacity;  // multiple of 10
+  char** hotspotTable;     // entry per hotspot number; owned blocks or null
   int32_t hotspotCount;
-  int32_t hotspotCapacity;    // multiple of 10
-  char* baseAddress;          // owned, or null
-  int32_t baseRootEnd;        // position of the third slash
-  int32_t baseDirEnd;         // position of the last slash
-  uint32_t linkColour;        // 0x00BBGGRR; set in interactive use
-  uint32_t cursorHandle;      // the hand cursor, in interactive use
-  int32_t imageTokensOn;      // images give image tokens
-  int32_t imageAltOn;         // images give their alternative text
+  int32_t hotspotCapacity;  // multiple of 10
+  char* baseAddress;        // owned, or null
+  int32_t baseRootEnd;      // position of the third slash
+  int32_t baseDirEnd;       // position of the last slash
+  uint32_t linkColour;      // 0x00BBGGRR; set in interactive use
+  uint32_t cursorHandle;    // the hand cursor, in interactive use
+  int32_t imageTokensOn;    // images give image tokens
+  int32_t imageAltOn;       // images give their alternative text
 };
 
 void resetLinks(HtmContext* cx);

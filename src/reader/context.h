@@ -45,11 +45,11 @@ struct HtmContext {
   int32_t emitEnabled;   // text tokens are written only while nonzero
   uint32_t docCharset;   // host character-set id of the document; 0 = none declared
 
-  OutputState out;     // the host buffer of the fill in progress
-  ChunkQueue chunks;   // saved output waiting for later calls
-  FillCall call;       // per-call state of the fill in progress
-  WriterState writer;  // break, attribute, alignment and tab state
-  ScanState scan;      // text modes and white-space state
+  OutputState out;          // the host buffer of the fill in progress
+  ChunkQueue chunks;        // saved output waiting for later calls
+  FillCall call;            // per-call state of the fill in progress
+  WriterState writer;       // break, attribute, alignment and tab state
+  ScanState scan;           // text modes and white-space state
   ByteClasses fillClasses;  // byte classes with the fill's lead bytes
   ByteClasses scanClasses;  // byte classes with the lead bytes for tags and values
 

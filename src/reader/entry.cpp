@@ -15,7 +15,9 @@ constexpr uint32_t kInteractiveLinkColour = 0x990000;
 constexpr uint32_t kHandCursorId = 1;
 constexpr int32_t kDefaultTableWidth = 624;  // pixels
 
-bool interactive(uint32_t flags) { return (flags & (HTM_OPT_TEXT_ONLY | HTM_OPT_IMAGE_REFS)) == 0; }
+bool interactive(uint32_t flags) {
+  return (flags & (HTM_OPT_TEXT_ONLY | HTM_OPT_IMAGE_REFS)) == 0;
+}
 
 // Returns every block the document owns, in the order the context keeps
 // them: base address, faces, anchors, hotspots, properties, saved chunks.
@@ -95,6 +97,7 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   cx->para.leftIndent = cx->para.rightIndent = cx->para.firstLineIndent = 0;
   cx->para.extraIndent = 0;
   cx->para.listDepth = -1;
+  cx->para.overflowLevels = 0;
   cx->tables.pendingColspan = 0;
   cx->tables.borderIdCache[0] = cx->tables.borderIdCache[1] = 0;
   cx->tables.tableDepth = -1;

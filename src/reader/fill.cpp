@@ -53,7 +53,8 @@ int32_t saveOutput(HtmContext* cx, int32_t percent) {
   const int32_t length = static_cast<int32_t>(cx->out.outPtr - cx->out.outStart);
   q.chunkLength[q.chunkCount] = length;
   q.chunkPercent[q.chunkCount] = percent;
-  uint8_t* block = static_cast<uint8_t*>(hostAllocFlagged(cx, static_cast<uint32_t>(length) + kChunkSlack));
+  uint8_t* block =
+      static_cast<uint8_t*>(hostAllocFlagged(cx, static_cast<uint32_t>(length) + kChunkSlack));
   if (block == nullptr) return 0;
   std::memcpy(block, cx->out.outStart, static_cast<size_t>(length));
   q.chunkData[q.chunkCount] = block;

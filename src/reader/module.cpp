@@ -17,4 +17,6 @@ __attribute__((constructor)) void moduleLoaded() {
 
 }  // namespace
 
-void* moduleHandle() { return instanceHandle; }
+void* moduleHandle() {
+  return instanceHandle;
+}

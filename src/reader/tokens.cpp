@@ -11,7 +11,9 @@ uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
   return p;
 }
 
-void endToken(HtmContext* cx, uint8_t* end) { cx->out.outPtr = end; }
+void endToken(HtmContext* cx, uint8_t* end) {
+  cx->out.outPtr = end;
+}
 
 void emitBare(HtmContext* cx, uint8_t code) {
   if (uint8_t* p = beginToken(cx, code, 5)) endToken(cx, p);

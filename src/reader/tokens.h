@@ -19,7 +19,9 @@ struct OutputState {
   uint8_t* outLimit;  // outEnd + HTM_FILL_RESERVE: nothing is ever written past it
 };
 
-inline void put8(uint8_t*& p, uint32_t v) { *p++ = static_cast<uint8_t>(v); }
+inline void put8(uint8_t*& p, uint32_t v) {
+  *p++ = static_cast<uint8_t>(v);
+}
 inline void put32(uint8_t*& p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);

@@ -9,7 +9,8 @@ void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
 void noteTextWritten(HtmContext* cx) {
   WriterState& w = cx->writer;
   w.lineHasText = 1;
-  if (w.paraFlags & kOneHardBreak) w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
+  if (w.paraFlags & kOneHardBreak)
+    w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
 }
 
 // A soft break ends the current line only if it has text; after two hard

@@ -21,10 +21,10 @@ inline constexpr uint8_t kDefinitionIndent = 0x04;
 inline constexpr uint8_t kOpen = 0x80;
 
 struct WriterState {
-  uint8_t paraFlags;       // break state since the last text, definition-indent bit
-  uint8_t charAttrs;       // character attribute bits in force
-  int32_t lineHasText;     // 1 when text was written since the last paragraph break
-  int32_t addressMode;     // nonzero inside an address element: soft breaks always break
+  uint8_t paraFlags;                  // break state since the last text, definition-indent bit
+  uint8_t charAttrs;                  // character attribute bits in force
+  int32_t lineHasText;                // 1 when text was written since the last paragraph break
+  int32_t addressMode;                // nonzero inside an address element: soft breaks always break
   uint8_t attrStack[kAttrStackSize];  // attribute bit, + 0x80 when that push switched it on
   uint8_t attrDepth;                  // index of the top entry
   uint8_t savedAttrDepth;             // attribute depth kept by a table cell

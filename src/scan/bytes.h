@@ -25,4 +25,6 @@ struct ByteClasses {
 // Builds `table` for `charset` unless it already answers for it.
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset);
 
-inline bool isLead(const ByteClasses& t, uint8_t b) { return t.cls[b] == kLead; }
+inline bool isLead(const ByteClasses& t, uint8_t b) {
+  return t.cls[b] == kLead;
+}

@@ -19,13 +19,13 @@ inline constexpr int32_t kWindowGuard = 16;
 
 struct InputWindow {
   uint8_t inputBuffer[kWindowSize + kWindowGuard];  // the bytes, from the first byte on
-  uint8_t* readPtr;                  // next byte to examine
-  uint8_t* inputEnd;                 // one past the last valid byte
-  uint8_t* runStart;                 // start of the pending text run
-  uint8_t* refillMark;               // start + 2560 in a full window, else inputEnd
-  uint8_t* keepMark;                 // position that refillFromMark keeps
-  int32_t carryCount;                // unread bytes carried to the front during a refill
-  int32_t bytesRead;                 // bytes delivered by ordinary refills (progress)
+  uint8_t* readPtr;                                 // next byte to examine
+  uint8_t* inputEnd;                                // one past the last valid byte
+  uint8_t* runStart;                                // start of the pending text run
+  uint8_t* refillMark;                              // start + 2560 in a full window, else inputEnd
+  uint8_t* keepMark;                                // position that refillFromMark keeps
+  int32_t carryCount;                   // unread bytes carried to the front during a refill
+  int32_t bytesRead;                    // bytes delivered by ordinary refills (progress)
   uint8_t lookBehind[kLookBehindSize];  // the 8 bytes before readPtr at the last refill
   int32_t lookBehindLength;             // 0 or 8
   uint32_t refillCount;                 // ordinary refills so far: tells a tag whether
@@ -34,7 +34,9 @@ struct InputWindow {
 
 // A window whose mark equals its end is the last block: the stream had fewer
 // bytes than were asked for, and no scanner refills it again.
-inline bool isLastBlock(const InputWindow& w) { return w.refillMark == w.inputEnd; }
+inline bool isLastBlock(const InputWindow& w) {
+  return w.refillMark == w.inputEnd;
+}
 
 // Zeroes the guard bytes after inputEnd.
 void sealWindow(InputWindow& w);

@@ -1,10 +1,11 @@
 // Font settings, the face list and the font and size-level stacks.
+#include "format/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "format/fonts.h"
 #include "host/decoder.h"
 #include "reader/context.h"
 #include "support/context.h"
@@ -122,8 +123,8 @@ TEST_F(Fonts, LevelBeyondSevenTakesTheLargestAdjustment) {
 TEST_F(Fonts, SettingThatCannotLoadTakesItsFallback) {
   doc.host.notifier().refuseFace("Courier New");
   changeFontStack(cx, 0x80 | PreFont);
-  EXPECT_EQ(lastFont(), std::make_pair(int64_t{cx->fonts.settings[FallbackFont].fontId},
-                                       int64_t{12}));
+  EXPECT_EQ(lastFont(),
+            std::make_pair(int64_t{cx->fonts.settings[FallbackFont].fontId}, int64_t{12}));
   EXPECT_NE(cx->fonts.settings[PreFont].fontId, kFontNotLoaded);
 }
 

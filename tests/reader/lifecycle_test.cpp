@@ -75,7 +75,9 @@ TEST(Lifecycle, FailedAllocationReturnsNullAndStillSetsTheResultFlag) {
   EXPECT_EQ(host.allocator().liveBlocks(), 0u);
 }
 
-TEST(Lifecycle, FreeingANullContextIsHarmless) { EXPECT_EQ(htmFreeContext(nullptr), 0); }
+TEST(Lifecycle, FreeingANullContextIsHarmless) {
+  EXPECT_EQ(htmFreeContext(nullptr), 0);
+}
 
 TEST(Lifecycle, StartLeavesEveryStackEmptyAndLoadsTheTwoFallbackFonts) {
   htmtest::Started doc("text");

@@ -1,5 +1,7 @@
 // The shared writers: paragraph breaks, the attribute and alignment stacks,
 // and the default tab stops.
+#include "reader/writers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "host/decoder.h"
 #include "host/listing.h"
 #include "reader/context.h"
-#include "reader/writers.h"
 #include "support/context.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(Writers, NothingIsWrittenPastTheReserve) {
   const uint8_t bytes[] = "abc";
   writeTextRun(cx, bytes, 3);  // 12 bytes do not fit in 7
   EXPECT_EQ(cx->out.outPtr, cx->out.outLimit - 7);
-  paraBreak(cx, 0);            // 5 bytes do
+  paraBreak(cx, 0);  // 5 bytes do
   EXPECT_EQ(cx->out.outPtr, cx->out.outLimit - 2);
 }
 

@@ -36,13 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NoSoftSpaceAfterATag", "a<x>\r\nb", "TEXT \"a\"\nTEXT \"b\"\n"},
         TextCase{"OnlyOneSoftSpaceForManyLineEnds", "a\n\n\nb",
                  "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
-        TextCase{"ControlBytesDropped", "a\x0c" "b\x1a" "c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
+        TextCase{"ControlBytesDropped",
+                 "a\x0c"
+                 "b\x1a"
+                 "c",
+                 "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
         TextCase{"AmpersandBeforeSpaceIsText", "a & b", "TEXT \"a & b\"\n"},
         TextCase{"UnknownEntityIsText", "x &xyz; y", "TEXT \"x &xyz; y\"\n"},
-        TextCase{"EntityIsItsOwnRun", "One &amp; two", "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
+        TextCase{"EntityIsItsOwnRun", "One &amp; two",
+                 "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
         TextCase{"FormFeedEntityIsAPageBreak", "a&#12;b", "TEXT \"a\"\nPAGEBREAK\nTEXT \"b\"\n"},
         TextCase{"ControlEntityWritesNothing", "a&#27;b", "TEXT \"a\"\nTEXT \"b\"\n"},
-        TextCase{"CarriageReturnEntityIsText", "a&#13;b", "TEXT \"a\"\nTEXT \"\\x0D\"\nTEXT \"b\"\n"},
+        TextCase{"CarriageReturnEntityIsText", "a&#13;b",
+                 "TEXT \"a\"\nTEXT \"\\x0D\"\nTEXT \"b\"\n"},
         TextCase{"UnknownTagIsPassedOver", "a<foo bar=1>b", "TEXT \"a\"\nTEXT \"b\"\n"},
         TextCase{"EmptyTagChangesNothing", "a<>b< >c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
         TextCase{"TagCutOffByTheEndIsText", "a<foo", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"foo\"\n"}),
@@ -85,8 +91,7 @@ TEST(TextRunsDoubleByte, OverflowEndCountsWholeCharacters) {
 // starts no tag, and the closing escape is a run of its own.
 TEST(TextRunsEscapes, TwoByteTextKeepsItsEscapesAndItsLessThan) {
   const std::string doc = "x\x1b$B<b\x1b(By";
-  EXPECT_EQ(htmtest::body(doc),
-            "TEXT \"x\"\nTEXT \"\\x1B$B<b\"\nTEXT \"\\x1B(B\"\nTEXT \"y\"\n");
+  EXPECT_EQ(htmtest::body(doc), "TEXT \"x\"\nTEXT \"\\x1B$B<b\"\nTEXT \"\\x1B(B\"\nTEXT \"y\"\n");
 }
 
 // With preMode set, spaces all join and line ends and tabs are kept.

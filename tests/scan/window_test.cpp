@@ -1,12 +1,13 @@
 // The input window: refills, the last block, the look-behind copy, and the
 // look-ahead refill with its exact rewind.
+#include "scan/window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "reader/context.h"
-#include "scan/window.h"
 #include "support/context.h"
 
 namespace {

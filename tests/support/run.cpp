@@ -7,8 +7,8 @@
 namespace htmtest {
 
 std::string withoutPreamble(const std::string& listing) {
-  static const char* const kPreamble[] = {"FONT ", "PAGE ", "BREAK", "DOCSTART", "CHARSET ",
-                                          "TABS "};
+  static const char* const kPreamble[] = {"FONT ",    "PAGE ",    "BREAK",
+                                          "DOCSTART", "CHARSET ", "TABS "};
   std::istringstream in(listing);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
