@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "formats.h"
+#include "summary_format.h"
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
@@ -32,6 +33,7 @@ struct Options {
   const htmread::Format* format = nullptr;
   std::string file;
   bool help = false;
+  bool summary = false;  // then the summary record and the character set
 };
 
 struct Flag {
@@ -59,6 +61,7 @@ std::string usage() {
     text << "  " << left << "option bit 0x" << std::hex << flag.bit << std::dec << ": "
          << flag.description << "\n";
   }
+  text << "  --summary       then the summary record and the character set, name: value a line\n";
   text << "  --flags=N       raw option bits, decimal or 0x hex, added to those above\n"
           "  --buffer=N      host buffer size in bytes (default 4096, at least 1)\n"
           "  --format=NAME   output form:\n";
@@ -119,6 +122,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
     }
     if (arg == "--") {
       filesOnly = true;
+      continue;
+    }
+    if (arg == "--summary") {
+      options.summary = true;
       continue;
     }
     if (arg == "-h" || arg == "--help") {
@@ -200,6 +207,8 @@ int main(int argc, char** argv) {
     return kExitFile;
   }
   options.format->write(run, std::cout);
+  if (options.summary && !htmread::writeSummary(stream->stream(), options.run, std::cout))
+    std::cerr << "htmread: " << name << ": no summary (the stream cannot be read again)\n";
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "htmread: cannot write the output\n";

@@ -8,9 +8,18 @@
 
 namespace {
 
-bool endsName(uint8_t b) { return b == '>' || b <= 0x20; }
+bool endsName(uint8_t b) {
+  return b == '>' || b <= 0x20;
+}
 
-bool isSpaceByte(uint8_t b) { return b == 9 || b == 10 || b == 13 || b == 32; }
+bool isSpaceByte(uint8_t b) {
+  return b == 9 || b == 10 || b == 13 || b == 32;
+}
+
+bool isLetter(uint8_t b) {
+  const uint8_t lower = static_cast<uint8_t>(b | 0x20);
+  return lower >= 'a' && lower <= 'z';
+}
 
 int32_t length(const char* s) {
   int32_t n = 0;
@@ -31,7 +40,7 @@ bool rowMatches(const TagRow& row, const uint8_t* p) {
     case kDigit:
       return *p >= '1' && *p <= '6';
     case kOneLetter:
-      return endsName(p[1]) == true && !endsName(p[0]);
+      return isLetter(p[0]) && endsName(p[1]);
   }
   return false;
 }
@@ -64,7 +73,8 @@ void writeLessThan(HtmContext* cx) {
 // window on the way, the '<' is gone from it, and the tag ends with the input.
 void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   InputWindow& w = cx->window;
-  const uint8_t* cls = cx->fillClasses.cls;
+  // Inside a tag, double-byte characters are those of the tag character set.
+  const uint8_t* cls = cx->scanClasses.cls;
   const bool kept = tagStartKept(cx, refills);
   uint8_t* p = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
   while (p < w.inputEnd) {
@@ -107,8 +117,10 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
     if (!ok && (row.flags & kFailIsText)) {
       // The rest of the tag is read as text.
       writeLessThan(cx);
-      if (tagStartKept(cx, refills)) w.readPtr = lt;
-      else if (w.readPtr > w.inputBuffer) --w.readPtr;
+      if (tagStartKept(cx, refills))
+        w.readPtr = lt;
+      else if (w.readPtr > w.inputBuffer)
+        --w.readPtr;
       return kTagDone;
     }
     if (!ok && (row.flags & kFailEnds)) {

@@ -2,39 +2,47 @@
 // order and the first that matches wins, so a longer name that shares its
 // start with another comes where the table puts it.  A row whose handler is
 // null is recognised and passed over without effect.
+#include "format/fonttags.h"
+#include "format/styles.h"
+#include "props/charsets.h"
+#include "props/meta.h"
+#include "scan/area.h"
+#include "scan/blocktags.h"
 #include "scan/chartags.h"
+#include "scan/comments.h"
 #include "scan/sections.h"
+#include "scan/skip.h"
 #include "scan/tags.h"
 
 const TagRow TagTable[] = {
     // first, after, match, steps, flags, handler
-    {'!', "--", kPrefix, 2, kNoPassOver, nullptr},  // comment
+    {'!', "--", kPrefix, 2, kNoPassOver, commentTag},
     {'!', "", kPrefix, 0, 0, nullptr},              // declarations
-    {'?', "xml", kPrefix, 3, 0, nullptr},           // XML declaration
+    {'?', "xml", kPrefix, 3, 0, readXmlEncoding},   // XML declaration
     {'a', "", kEnd, 0, 0, nullptr},                 // anchor
-    {'a', "ddress", kPrefix, 6, 0, nullptr},
-    {'a', "rea", kPrefix, 0, 0, nullptr},
+    {'a', "ddress", kPrefix, 6, 0, addressTag},
+    {'a', "rea", kPrefix, 0, 0, areaAltText},
     {'b', "old", kPrefix, 3, 0, boldTag},
     {'b', "", kEnd, 0, 0, boldTag},
-    {'b', "r", kEnd, 1, 0, nullptr},
+    {'b', "r", kEnd, 1, 0, lineBreakTag},
     {'b', "ody", kPrefix, 3, 0, nullptr},
-    {'b', "q", kEnd, 1, 0, nullptr},
-    {'b', "lockquote", kPrefix, 9, 0, nullptr},
-    {'b', "asefont", kPrefix, 7, 0, nullptr},
+    {'b', "q", kEnd, 1, 0, blockquoteTag},
+    {'b', "lockquote", kPrefix, 9, 0, blockquoteTag},
+    {'b', "asefont", kPrefix, 7, 0, baseFontTag},
     {'b', "ase", kPrefix, 3, 0, nullptr},
     {'b', "ig", kEnd, 0, 0, bigTag},
     {'c', "ite", kPrefix, 3, 0, italicTag},
     {'c', "ode", kPrefix, 3, 0, codeTag},
-    {'c', "aption", kPrefix, 6, 0, nullptr},
-    {'c', "enter", kPrefix, 5, 0, nullptr},
-    {'d', "ir", kPrefix, 2, 0, nullptr},
-    {'d', "", kOneLetter, 0, 0, nullptr},  // dd, dl, dt
+    {'c', "aption", kPrefix, 6, 0, captionTag},
+    {'c', "enter", kPrefix, 5, 0, centerTag},
+    {'d', "ir", kPrefix, 2, 0, unorderedListTag},
+    {'d', "", kOneLetter, 0, 0, definitionListTag},  // dd, dl, dt
     {'d', "fn", kPrefix, 2, 0, italicTag},
-    {'d', "iv", kPrefix, 2, 0, nullptr},
+    {'d', "iv", kPrefix, 2, 0, divisionTag},
     {'e', "m", kEnd, 1, 0, italicTag},
-    {'f', "ont", kPrefix, 3, 0, nullptr},
-    {'h', "", kDigit, 0, 0, nullptr},  // h1 to h6
-    {'h', "r", kEnd, 1, 0, nullptr},
+    {'f', "ont", kPrefix, 3, 0, fontTag},
+    {'h', "", kDigit, 0, 0, headingTag},  // h1 to h6
+    {'h', "r", kEnd, 1, 0, ruleTag},
     {'h', "tml", kPrefix, 3, 0, htmlTag},
     {'h', "ead", kEnd, 3, 0, headTag},
     {'i', "talic", kPrefix, 5, 0, italicTag},
@@ -42,14 +50,14 @@ const TagRow TagTable[] = {
     {'i', "mg", kPrefix, 2, kOpenOnly, nullptr},
     {'i', "mage", kPrefix, 4, kOpenOnly, nullptr},
     {'k', "bd", kPrefix, 2, 0, keyboardTag},
-    {'l', "i", kEnd, 1, kOpenOnly, nullptr},
-    {'l', "isting", kPrefix, 6, 0, nullptr},
-    {'m', "eta", kPrefix, 3, kFailEnds, nullptr},
-    {'m', "enu", kPrefix, 3, 0, nullptr},
-    {'o', "l", kEnd, 1, 0, nullptr},
-    {'p', "", kEnd, 0, 0, nullptr},
-    {'p', "re", kPrefix, 2, 0, nullptr},
-    {'p', "laintext", kPrefix, 8, 0, nullptr},
+    {'l', "i", kEnd, 1, kOpenOnly, listItemTag},
+    {'l', "isting", kPrefix, 6, 0, listingTag},
+    {'m', "eta", kPrefix, 3, kFailEnds, metaTag},
+    {'m', "enu", kPrefix, 3, 0, unorderedListTag},
+    {'o', "l", kEnd, 1, 0, orderedListTag},
+    {'p', "", kEnd, 0, 0, paragraphTag},
+    {'p', "re", kPrefix, 2, 0, preTag},
+    {'p', "laintext", kPrefix, 8, 0, plaintextTag},
     {'s', "trong", kPrefix, 5, 0, boldTag},
     {'s', "amp", kPrefix, 3, 0, codeTag},
     {'s', "trike", kPrefix, 5, 0, strikeTag},
@@ -58,8 +66,8 @@ const TagRow TagTable[] = {
     {'s', "tyle", kPrefix, 4, 0, styleTag},
     {'s', "up", kPrefix, 2, 0, superscriptTag},
     {'s', "ub", kPrefix, 2, 0, subscriptTag},
-    {'s', "cript", kPrefix, 5, 0, nullptr},
-    {'s', "pan", kPrefix, 3, 0, nullptr},
+    {'s', "cript", kPrefix, 5, 0, scriptTag},
+    {'s', "pan", kPrefix, 3, 0, onSpanTag},
     {'t', "itle", kPrefix, 4, kTryNext, titleTag},
     {'t', "t", kDirect, 1, 0, codeTag},
     {'t', "able", kPrefix, 4, kFailIsText, nullptr},
@@ -68,9 +76,9 @@ const TagRow TagTable[] = {
     {'t', "r", kEnd, 1, 0, nullptr},
     {'u', "nderline", kPrefix, 8, 0, underlineTag},
     {'u', "", kDirect, 0, 0, underlineTag},
-    {'u', "l", kEnd, 1, 0, nullptr},
+    {'u', "l", kEnd, 1, 0, unorderedListTag},
     {'v', "ar", kPrefix, 2, 0, italicTag},
-    {'x', "mp", kPrefix, 2, 0, nullptr},
+    {'x', "mp", kPrefix, 2, 0, xmpTag},
 };
 
 const int32_t TagTableSize = static_cast<int32_t>(sizeof TagTable / sizeof TagTable[0]);

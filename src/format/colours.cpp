@@ -1,0 +1,114 @@
+// parseColour: hexadecimal values first, then the colour names.
+#include "format/colours.h"
+
+#include "reader/context.h"
+#include "scan/dispatch.h"
+
+namespace {
+
+// A name lookup reads up to the longest row name (24 bytes) from the value's
+// first byte; with this much in the window no refill can move that byte.
+constexpr int32_t kColourLookAhead = 32;
+
+int32_t hexDigit(uint8_t b) {
+  if (b >= '0' && b <= '9') return b - '0';
+  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+  return -1;
+}
+
+bool isLeadIn(uint8_t b) {
+  return b <= 0x20 || b == '=' || b == '#' || b == '"' || b == '\'';
+}
+
+int32_t nameLength(const ColourRow& row) {
+  int32_t n = 0;
+  while (n < kColourNameSize && row.name[n] != '\0') ++n;
+  return n;
+}
+
+// The row matches when the input begins with its whole name.
+bool rowMatches(const ColourRow& row, const uint8_t* input, int32_t available) {
+  const int32_t n = nameLength(row);
+  return n <= available && tagCompare(row.name, input, n) == 0;
+}
+
+// The row with the longest name that the input begins with; -1 for none.
+// Rows greater than the input (under tagCompare over the row's length) come
+// after all others, so a search by halves finds the first of them.  Every
+// row the input begins with lies before it and shares the input's first
+// letter; those rows are walked back.
+int32_t findColourRow(const uint8_t* input, int32_t available) {
+  if (available <= 0) return -1;
+  int32_t lo = 0;
+  int32_t hi = kColourRows;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const ColourRow& row = ColourTable[mid];
+    const int32_t n = nameLength(row);
+    // Past the end of the input the row's name is the larger.
+    int32_t order = tagCompare(row.name, input, n <= available ? n : available);
+    if (order == 0 && n > available) order = 2;
+    if (order == 2)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  const uint8_t first = static_cast<uint8_t>(input[0] | 0x20);
+  int32_t best = -1;
+  int32_t bestLength = 0;
+  for (int32_t i = lo - 1; i >= 0; --i) {
+    const ColourRow& row = ColourTable[i];
+    if ((static_cast<uint8_t>(row.name[0]) | 0x20) != first) break;
+    const int32_t n = nameLength(row);
+    if (n > bestLength && rowMatches(row, input, available)) {
+      best = i;
+      bestLength = n;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int32_t parseColour(HtmContext* cx, uint32_t* out) {
+  InputWindow& w = cx->window;
+  for (;;) {
+    if (w.readPtr >= w.inputEnd && (isLastBlock(w) || !refillInTag(cx))) return 0;
+    if (w.readPtr >= w.inputEnd) return 0;
+    if (!isLeadIn(*w.readPtr)) break;
+    ++w.readPtr;
+  }
+  if (w.inputEnd - w.readPtr < kColourLookAhead && !isLastBlock(w)) refillInTag(cx);
+
+  const uint8_t* start = w.readPtr;
+  if (hexDigit(*w.readPtr) >= 0) {
+    uint32_t value = 0;
+    int32_t digits = 0;
+    while (digits < 6 && w.readPtr < w.inputEnd) {
+      const uint8_t b = *w.readPtr;
+      const int32_t d = hexDigit(b);
+      // The byte that breaks the value is consumed too, unless it ends the
+      // tag: the caller must still see that.
+      if (d < 0) {
+        if (b != '>' && b != '<') ++w.readPtr;
+        break;
+      }
+      ++w.readPtr;
+      // Red, green, blue: two digits each, high digit first.
+      const int32_t shift = (digits / 2) * 8 + ((digits & 1) == 0 ? 4 : 0);
+      value |= static_cast<uint32_t>(d) << shift;
+      ++digits;
+    }
+    if (digits == 6) {
+      *out = value;
+      return 1;
+    }
+  }
+  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start));
+  if (row < 0) return 0;
+  const ColourRow& c = ColourTable[row];
+  *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
+         static_cast<uint32_t>(c.blue) << 16;
+  return 1;
+}

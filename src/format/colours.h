@@ -1,0 +1,29 @@
+// Colour values: six hexadecimal digits, with or without '#', or one of the
+// built-in colour names.  A colour is 0x00BBGGRR; 0 stands for the default
+// colour, so black cannot be given explicitly.
+#pragma once
+
+#include <cstdint>
+
+struct HtmContext;
+
+inline constexpr int32_t kColourNameSize = 25;  // name bytes, NUL padding included
+inline constexpr int32_t kColourRows = 100;
+
+struct ColourRow {
+  char name[kColourNameSize];  // NUL-padded
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+};
+static_assert(sizeof(ColourRow) == 28, "a colour row is 28 bytes");
+
+// In ascending order under tagCompare: the name lookup searches it by halves.
+extern const ColourRow ColourTable[kColourRows];
+
+// Reads a colour value at readPtr (just past the attribute or property name).
+// Returns 1 and stores the colour through `out`, or 0 and leaves *out alone.
+// readPtr ends just past the sixth digit of a hexadecimal value; otherwise
+// where the hexadecimal attempt stopped, so callers step over a name
+// themselves.
+int32_t parseColour(HtmContext* cx, uint32_t* out);

@@ -1,0 +1,354 @@
+// Paragraph attributes and lists.  The attribute readers scan the tag in the
+// window byte by byte and refill inside the tag, so stepping back one byte
+// always stays in the window.  None of them moves readPtr past the tag's '>'.
+#include "format/paragraphs.h"
+
+#include "format/labels.h"
+#include "reader/context.h"
+#include "scan/dispatch.h"
+
+namespace {
+
+constexpr int32_t kNoAlignment = -1;
+
+// The byte at readPtr, refilling the window when it ran out; -1 once the
+// input has ended.
+int32_t peekByte(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.readPtr >= w.inputEnd) {
+    if (isLastBlock(w)) return -1;
+    refillInTag(cx);
+    if (w.readPtr >= w.inputEnd) return -1;
+  }
+  return *w.readPtr;
+}
+
+// Do the n bytes at readPtr spell `name` (any case)?  Refills first when
+// fewer than n bytes are left, and never compares past inputEnd.
+bool follows(HtmContext* cx, const char* name, int32_t n) {
+  InputWindow& w = cx->window;
+  if (w.inputEnd - w.readPtr < n && !isLastBlock(w)) refillInTag(cx);
+  if (w.inputEnd - w.readPtr < n) return false;
+  return tagCompare(name, w.readPtr, n) == 0;
+}
+
+// Passes over white space, '=' and '"' before an attribute value.
+void skipLeadIn(HtmContext* cx) {
+  for (int32_t b = peekByte(cx); b >= 0 && (b <= 0x20 || b == '=' || b == '"'); b = peekByte(cx)) {
+    ++cx->window.readPtr;
+  }
+}
+
+// Steps over the rest of a recognised value word ("center", "square"), but
+// never onto the tag's end or the next tag, so a short value such as
+// align=r> does not swallow the text after the tag.
+void stepWithin(HtmContext* cx, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t b = peekByte(cx);
+    if (b < 0 || b == '>' || b == '<') return;
+    ++cx->window.readPtr;
+  }
+}
+
+uint8_t lower(int32_t b) {
+  return (b >= 'A' && b <= 'Z') ? static_cast<uint8_t>(b | 0x20) : static_cast<uint8_t>(b);
+}
+
+bool isDigit(int32_t b) {
+  return b >= '0' && b <= '9';
+}
+
+// Decimal digits at readPtr, added to `number`; wraps rather than overflows.
+uint32_t readDigits(HtmContext* cx, uint32_t number) {
+  for (int32_t b = peekByte(cx); isDigit(b); b = peekByte(cx)) {
+    number = number * 10u + static_cast<uint32_t>(b - '0');
+    ++cx->window.readPtr;
+  }
+  return number;
+}
+
+// The alignment value of align= and text-align, with the length of its word.
+int32_t alignmentOf(int32_t b, int32_t* wordLength) {
+  switch (lower(b)) {
+    case 'c':
+      *wordLength = 6;
+      return 2;
+    case 'j':
+      *wordLength = 7;
+      return 3;
+    case 'l':
+      *wordLength = 4;
+      return 0;
+    case 'r':
+      *wordLength = 5;
+      return 1;
+  }
+  return kNoAlignment;
+}
+
+// Brings `result` (or the enclosing block's alignment) into force.
+int32_t assertAlignment(HtmContext* cx, int32_t result) {
+  WriterState& w = cx->writer;
+  if (result == kNoAlignment) result = w.alignStack[w.alignDepth] & 0x03;
+  const uint8_t align = static_cast<uint8_t>(result);
+  if (align != w.alignByte) {
+    if (cx->tables.tableDepth != -1) w.cellAlign = align;
+    w.alignByte = align;
+    emitPara(cx);
+  }
+  return result;
+}
+
+// The level the list items write to; null outside any list.
+ListLevel* currentLevel(HtmContext* cx) {
+  const int32_t d = cx->para.listDepth;
+  return (d >= 0 && d < kListLevels) ? &cx->para.lists[d] : nullptr;
+}
+
+enum TypeFound : uint8_t { kNoType, kNumberingType, kBulletType };
+
+struct ListType {
+  TypeFound found;
+  uint8_t style;  // numbering style 0 to 4, or bullet style 0 to 2
+  int32_t skip;   // bytes of the value word stepped over
+};
+
+// The type= value of a structured list, by its first byte (case matters for
+// the numbering styles).
+ListType listTypeOf(int32_t v) {
+  switch (v) {
+    case '1':
+      return {kNumberingType, 0, 0};
+    case 'a':
+      return {kNumberingType, 1, 0};
+    case 'A':
+      return {kNumberingType, 2, 0};
+    case 'i':
+      return {kNumberingType, 3, 0};
+    case 'I':
+      return {kNumberingType, 4, 0};
+    case 'd':
+    case 'D':
+      return {kBulletType, 0, 3};
+    case 's':
+    case 'S':
+      return {kBulletType, 1, 5};
+    case 'c':
+    case 'C':
+      return {kBulletType, 2, 5};
+  }
+  return {kNoType, 0, 0};
+}
+
+void writeStructNumber(HtmContext* cx, uint32_t number, uint8_t style) {
+  if (uint8_t* p = beginToken(cx, TK_STRUCT, 11)) {
+    put8(p, kStructNumber);
+    put32(p, number);
+    put8(p, style);
+    endToken(cx, p);
+  }
+}
+
+}  // namespace
+
+bool isNumberingStyle(uint8_t style) {
+  return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
+}
+
+void writeStruct(HtmContext* cx, uint8_t op, uint8_t value) {
+  if (uint8_t* p = beginToken(cx, TK_STRUCT, 7)) {
+    put8(p, op);
+    put8(p, value);
+    endToken(cx, p);
+  }
+}
+
+int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
+  if ((openFlag & kOpen) == 0) return assertAlignment(cx, kNoAlignment);
+  InputWindow& w = cx->window;
+  int32_t found = kNoAlignment;
+  bool rtlOn = false;
+  while (found == kNoAlignment) {
+    const int32_t b = peekByte(cx);
+    if (b < 0 || b == '<') return -1;  // a '<' stays at readPtr and starts the next tag
+    if (b == '>') break;
+    ++w.readPtr;
+    const uint8_t c = lower(b);
+    if (c == 'a' && follows(cx, "lign", 4)) {
+      w.readPtr += 4;
+      skipLeadIn(cx);
+      const int32_t v = peekByte(cx);
+      if (v < 0) return -1;
+      int32_t wordLength = 0;
+      found = alignmentOf(v, &wordLength);
+      if (found != kNoAlignment) stepWithin(cx, wordLength);
+    } else if (c == 'd' && follows(cx, "ir", 2)) {
+      w.readPtr += 2;
+      skipLeadIn(cx);
+      const int32_t v = peekByte(cx);
+      if (v < 0) return -1;
+      if (lower(v) == 'l') rtlOn = false;
+      if (lower(v) == 'r') rtlOn = true;
+      stepWithin(cx, 3);
+    } else if (c == 's' && follows(cx, "tyle", 4)) {
+      w.readPtr += 4;
+      cx->style.styleAlign = kNoAlignment;
+      parseInlineStyle(cx);
+      const int32_t a = cx->style.styleAlign;
+      if (a >= 0 && a <= 3) found = a;
+    }
+  }
+  const int32_t result = assertAlignment(cx, found);
+  if (rtlOn) {
+    cx->writer.rtlActive = 1;
+    emitWord(cx, TK_DIRECTION, 0x8002);
+  }
+  return result;
+}
+
+void readListAttrs(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  TypeFound typeFound = kNoType;
+  uint8_t style = 0;
+  bool haveNumber = false;
+  uint32_t number = 0;
+  for (;;) {
+    const int32_t b = peekByte(cx);
+    // A '<' is left at readPtr: it starts the next tag.
+    if (b < 0 || b == '>' || b == '<') break;
+    ++w.readPtr;
+    const uint8_t c = lower(b);
+    if ((c == 's' || c == 'v') && (follows(cx, "tart", 4) || follows(cx, "alue", 4))) {
+      w.readPtr += 4;
+      skipLeadIn(cx);
+      haveNumber = true;
+      number = readDigits(cx, number);
+    } else if (c == 't' && follows(cx, "ype", 3)) {
+      w.readPtr += 3;
+      skipLeadIn(cx);
+      const ListType t = listTypeOf(peekByte(cx));
+      if (t.found != kNoType) {
+        typeFound = t.found;
+        style = t.style;
+        stepWithin(cx, t.skip);
+      }
+    }
+  }
+  if (typeFound == kBulletType) {
+    writeStruct(cx, kStructItem, style);
+  } else if (typeFound == kNumberingType) {
+    writeStructNumber(cx, haveNumber ? number : 0xFFFFFFFFu, style);
+  } else if (haveNumber) {
+    writeStructNumber(cx, number, 5);
+  }
+}
+
+void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
+  InputWindow& w = cx->window;
+  // An item outside any list reads its attributes into a level of its own,
+  // which is dropped afterwards.
+  ListLevel scratch{kBulletStyle, 0};
+  ListLevel* level = currentLevel(cx);
+  if (level == nullptr) level = &scratch;
+  const bool numbered = kind == kNumberedList;
+  bool tookType = false;
+  bool tookNumber = false;
+  for (;;) {
+    const int32_t b = peekByte(cx);
+    if (b < 0 || b == '>') break;
+    if (b == 9 || b == 10 || b == 13 || b == 32) {
+      ++w.readPtr;
+      continue;
+    }
+    const uint8_t c = lower(b);
+    ++w.readPtr;
+    if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
+      w.readPtr += 4;
+      skipLeadIn(cx);
+      // A bulleted list leaves the value unread, so the scan stops at its digits.
+      if (numbered && isDigit(peekByte(cx))) {
+        level->counter = static_cast<int32_t>(readDigits(cx, 0));
+        tookNumber = true;
+      }
+    } else if (c == 't' && follows(cx, "ype", 3)) {
+      w.readPtr += 3;
+      skipLeadIn(cx);
+      const int32_t v = peekByte(cx);
+      if (numbered && (v == 'A' || v == 'a' || v == 'I' || v == 'i' || v == '1')) {
+        level->style = static_cast<uint8_t>(v);
+        tookType = true;
+        ++w.readPtr;
+      } else if (!numbered && (lower(v) == 'c' || lower(v) == 'd' || lower(v) == 's')) {
+        level->style = kBulletStyle;
+        tookType = true;
+        stepWithin(cx, lower(v) == 'd' ? 4 : 6);
+      } else {
+        // A value this list cannot use is passed over.
+        for (int32_t x = peekByte(cx); x > 0x20 && x != '>' && x != '<'; x = peekByte(cx))
+          ++w.readPtr;
+      }
+    } else {
+      break;
+    }
+  }
+  if (atListStart == 1) {
+    if (!tookType) level->style = numbered ? static_cast<uint8_t>('1') : kBulletStyle;
+    if (numbered && !tookNumber) level->counter = 1;
+  }
+}
+
+void changeList(HtmContext* cx, uint8_t code) {
+  ParagraphState& p = cx->para;
+  WriterState& w = cx->writer;
+  const int32_t step = 7200 / divisorPointSize(cx);
+  if (code & kOpen) {
+    if (p.listDepth < kListLevels - 1) {
+      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreak(cx, 0);
+      ++p.listDepth;
+      readItemAttrs(cx, code & 0x7F, 1);
+    } else {
+      ++p.overflowLevels;  // shares level 9; its closing tag must not leave level 9
+    }
+    p.leftIndent += step;
+    emitPara(cx);
+    return;
+  }
+  if (p.overflowLevels > 0) {
+    --p.overflowLevels;
+  } else if (p.listDepth >= 0) {
+    --p.listDepth;
+  }
+  p.leftIndent = p.leftIndent > step ? p.leftIndent - step : 0;
+  emitPara(cx);
+  if (p.listDepth == -1) {
+    paraBreak(cx, w.lineHasText != 0 ? 1 : 0);
+  } else if (w.lineHasText != 0) {
+    paraBreak(cx, 0);
+    w.lineHasText = 0;
+  }
+}
+
+void writeListItem(HtmContext* cx) {
+  ParagraphState& p = cx->para;
+  const int32_t outdent = 4320 / divisorPointSize(cx);
+  p.leftIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  emitPara(cx);
+  if (cx->writer.lineHasText != 0) paraBreak(cx, 0);
+
+  ListLevel* level = currentLevel(cx);
+  uint8_t label[kLabelCapacity];
+  if (level == nullptr) {
+    label[0] = kBulletStyle;
+    writeWesternText(cx, label, 1);
+  } else if (isNumberingStyle(level->style)) {
+    writeTextRun(cx, label, formatLabel(level->style, level->counter, label));
+  } else {
+    writeWesternText(cx, label, formatLabel(level->style, level->counter, label));
+  }
+  if (level != nullptr)
+    level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
+
+  p.leftIndent += outdent;
+  emitPara(cx);
+  emitByte(cx, TK_TAB, 0);
+}

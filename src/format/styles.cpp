@@ -1,0 +1,181 @@
+// Inline style attributes: display:none, text-align and background-color.
+// Property names are compared case-sensitively wherever they start in the
+// value; everything else is stepped over byte by byte.
+#include "format/styles.h"
+
+#include <cstring>
+
+#include "format/colours.h"
+#include "reader/context.h"
+#include "reader/host.h"
+
+namespace {
+
+enum Quote : uint8_t { kBare, kDouble, kSingle };
+
+// The longest property name, "background-color".
+constexpr int32_t kStyleLookAhead = 16;
+
+// Makes sure `ahead` bytes from readPtr are in the window when the input has
+// them; false when no byte is left at readPtr.
+bool haveBytes(HtmContext* cx, int32_t ahead) {
+  InputWindow& w = cx->window;
+  if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);
+  return w.readPtr < w.inputEnd;
+}
+
+bool endsValue(uint8_t b, Quote quote) {
+  if (b == '>') return true;
+  if (b == '"') return quote != kSingle;
+  if (b == '\'') return quote != kDouble;
+  return false;
+}
+
+bool startsWith(const HtmContext* cx, const char* name, int32_t n) {
+  const InputWindow& w = cx->window;
+  return w.inputEnd - w.readPtr >= n && std::memcmp(w.readPtr, name, static_cast<size_t>(n)) == 0;
+}
+
+void skipSpace(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+}
+
+// Steps over up to n bytes of a property's value, but never over the byte
+// that ends the style value: a short or cut value must not carry the scan
+// past the tag's '>'.
+void stepWithin(HtmContext* cx, int32_t n, Quote quote) {
+  InputWindow& w = cx->window;
+  for (int32_t i = 0; i < n && haveBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i) ++w.readPtr;
+}
+
+// After a property name: white space, the colon, white space.
+void stepToPropertyValue(HtmContext* cx, int32_t nameLength, Quote quote) {
+  cx->window.readPtr += nameLength;
+  skipSpace(cx);
+  stepWithin(cx, 1, quote);
+  skipSpace(cx);
+}
+
+void readDisplay(HtmContext* cx, Quote quote) {
+  stepToPropertyValue(cx, 7, quote);
+  if (haveBytes(cx, 4) && startsWith(cx, "none", 4)) {
+    cx->window.readPtr += 4;
+    cx->emitEnabled = 0;
+  }
+}
+
+void readTextAlign(HtmContext* cx, Quote quote) {
+  stepToPropertyValue(cx, 10, quote);
+  if (!haveBytes(cx, 1)) return;
+  int32_t align = -1;
+  int32_t length = 0;
+  switch (*cx->window.readPtr | 0x20) {
+    case 'c':
+      align = 2;
+      length = 6;  // center
+      break;
+    case 'j':
+      align = 3;
+      length = 7;  // justify
+      break;
+    case 'l':
+      align = 0;
+      length = 4;  // left
+      break;
+    case 'r':
+      align = 1;
+      length = 5;  // right
+      break;
+    default:
+      return;
+  }
+  cx->style.styleAlign = align;
+  stepWithin(cx, length, quote);
+}
+
+void readBackgroundColour(HtmContext* cx, Quote quote) {
+  stepToPropertyValue(cx, 16, quote);
+  uint32_t colour = 0;
+  if (!parseColour(cx, &colour)) return;
+  ShadingRecord record = {0, 100, colour, 0};
+  cx->style.lastShadeId = static_cast<uint32_t>(
+      notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
+}
+
+}  // namespace
+
+void parseInlineStyle(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  for (;;) {
+    if (!haveBytes(cx, 1)) return;
+    if (*w.readPtr > 0x20 && *w.readPtr != '=') break;
+    ++w.readPtr;
+  }
+  Quote quote = kBare;
+  if (*w.readPtr == '"') quote = kDouble;
+  if (*w.readPtr == '\'') quote = kSingle;
+  if (quote != kBare) ++w.readPtr;
+
+  const uint8_t* cls = cx->scanClasses.cls;
+  for (;;) {
+    if (!haveBytes(cx, kStyleLookAhead)) return;
+    const uint8_t b = *w.readPtr;
+    if (cls[b] == kLead) {
+      if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
+        w.readPtr = w.inputEnd;  // the input ends inside the character
+        return;
+      }
+      w.readPtr += 2;
+      continue;
+    }
+    if (endsValue(b, quote)) {
+      // The closing quote belongs to the value; a '>' is left for the caller.
+      if (quote != kBare && b != '>') ++w.readPtr;
+      return;
+    }
+    if (b <= 0x20) {
+      ++w.readPtr;
+    } else if (b == 'd' && startsWith(cx, "display", 7)) {
+      readDisplay(cx, quote);
+    } else if (b == 't' && startsWith(cx, "text-align", 10)) {
+      readTextAlign(cx, quote);
+    } else if (b == 'b' && startsWith(cx, "background-color", 16)) {
+      readBackgroundColour(cx, quote);
+    } else {
+      ++w.readPtr;
+    }
+  }
+}
+
+int32_t spanTag(HtmContext* cx, uint8_t open) {
+  if (open == 0) {
+    cx->emitEnabled = cx->style.savedEmitEnabled;
+    return 1;
+  }
+  cx->style.savedEmitEnabled = cx->emitEnabled;
+  InputWindow& w = cx->window;
+  for (;;) {
+    if (!haveBytes(cx, 5)) return 0;
+    const uint8_t b = *w.readPtr;
+    if (b <= 0x20) {
+      ++w.readPtr;
+    } else if (b == '>') {
+      return 1;
+    } else if (b == '<') {
+      return 0;
+    } else if (startsWith(cx, "style", 5)) {
+      w.readPtr += 5;
+      parseInlineStyle(cx);
+    } else if (startsWith(cx, "class", 5)) {
+      w.readPtr += 5;  // the class value is not used
+    } else {
+      ++w.readPtr;
+    }
+  }
+}
+
+int32_t onSpanTag(HtmContext* cx, uint8_t open) {
+  spanTag(cx, open);
+  return 1;
+}

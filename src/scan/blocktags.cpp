@@ -1,0 +1,297 @@
+#include "scan/blocktags.h"
+
+#include "format/fonts.h"
+#include "format/paragraphs.h"
+#include "reader/context.h"
+
+namespace {
+
+// Setting codes of the preformatted elements.
+constexpr uint8_t kPreCode = PreFont;
+constexpr uint8_t kListingCode = ListingFont;
+constexpr uint8_t kXmpCode = XMPFont;
+constexpr uint8_t kPlaintextCode = PlainTextFont;
+
+bool structureMode(const HtmContext* cx) {
+  return (cx->readerFlags & HTM_OPT_STRUCTURE) != 0;
+}
+
+bool listOpen(const HtmContext* cx) {
+  return cx->para.listDepth != -1;
+}
+
+// The indent of quotations and definitions: a quarter inch at 12 points.
+int32_t quoteIndent(const HtmContext* cx) {
+  return 4320 / divisorPointSize(cx);
+}
+
+uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
+  return cx->fonts.settings[setting].styleFlags;
+}
+
+// Enters or leaves a font setting and the character attributes it implies.
+void fontAndAttrs(HtmContext* cx, uint8_t setting, uint8_t open) {
+  changeFontStack(cx, static_cast<uint8_t>(setting | open));
+  setCharAttrs(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
+}
+
+void preformattedTag(HtmContext* cx, uint8_t code) {
+  const uint8_t setting = code & 0x7F;
+  const uint8_t open = code & kOpen;
+  changeFontStack(cx, code);
+  const uint8_t s = static_cast<uint8_t>(styleFlagsOf(cx, setting) | open);
+  if (s & 0x7F) setCharAttrs(cx, s);
+  paraBreak(cx, 1);
+  writeTabStops(cx, open ? 9 : 5);
+}
+
+bool fontStackHolds(const HtmContext* cx, uint8_t setting) {
+  const FontState& f = cx->fonts;
+  for (int32_t i = f.fontDepth; i >= 1; --i)
+    if (f.fontStack[i].code == setting) return true;
+  return false;
+}
+
+// listing and xmp share their mode, so either closing tag ends either
+// element; it also takes down whichever of the two fonts is in force, so the
+// text after the element is not left in the fixed-pitch font.
+uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t open) {
+  if (open || fontStackHolds(cx, own) || !fontStackHolds(cx, other)) return own;
+  return other;
+}
+
+int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
+  ParagraphState& p = cx->para;
+  readBlockAttrs(cx, 0);
+  if (structureMode(cx)) {
+    if (open) {
+      if (p.listDepth < kListLevels - 1) {
+        ++p.listDepth;
+      } else {
+        ++p.overflowLevels;  // its end token is still owed
+      }
+      writeStruct(cx, kStructList, kind == kNumberedList ? 0 : 1);
+      readListAttrs(cx);
+    } else if (listOpen(cx)) {
+      emitByte(cx, TK_STRUCT, kStructListEnd);
+      paraBreak(cx, 0);
+      if (p.overflowLevels > 0) {
+        --p.overflowLevels;
+      } else {
+        --p.listDepth;
+      }
+    }
+    return 1;
+  }
+  if (open || listOpen(cx)) changeList(cx, static_cast<uint8_t>(kind | open));
+  return 1;
+}
+
+// Rendered definition lists: the list and its descriptions indent, terms
+// go back to the list's margin.
+void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
+  ParagraphState& p = cx->para;
+  WriterState& w = cx->writer;
+  const int32_t indent = quoteIndent(cx);
+  if (letter == 'd') {
+    if ((w.paraFlags & kDefinitionIndent) == 0) {
+      p.leftIndent += indent;
+      w.paraFlags |= kDefinitionIndent;
+    }
+  } else if (letter == 'l' || letter == 't') {
+    if (letter == 'l') {
+      if (open || p.leftIndent == 0) {
+        p.leftIndent += indent;
+      } else {
+        p.leftIndent -= indent;
+      }
+      if (w.lineHasText == 1 || !open) paraBreak(cx, 0);
+    }
+    if (w.paraFlags & kDefinitionIndent) {
+      p.leftIndent -= indent;
+      w.paraFlags &= static_cast<uint8_t>(~kDefinitionIndent);
+    }
+  } else {
+    if (w.lineHasText == 1) {
+      paraBreak(cx, 0);
+      w.lineHasText = 0;
+    }
+    return;
+  }
+  emitPara(cx);
+  ++cx->window.readPtr;
+  if (w.lineHasText == 1) {
+    paraBreak(cx, 0);
+    w.lineHasText = 0;
+  }
+}
+
+}  // namespace
+
+int32_t paragraphTag(HtmContext* cx, uint8_t open) {
+  if (structureMode(cx) && listOpen(cx)) {
+    if (open) {
+      writeStruct(cx, kStructItem, 5);
+      paraBreak(cx, 0);
+    }
+  } else {
+    paraBreak(cx, 1);
+  }
+  if (open) readBlockAttrs(cx, open);
+  return 1;
+}
+
+int32_t lineBreakTag(HtmContext* cx, uint8_t open) {
+  (void)open;
+  paraBreak(cx, 0);
+  return 1;
+}
+
+int32_t ruleTag(HtmContext* cx, uint8_t open) {
+  (void)open;
+  paraBreak(cx, 1);
+  emitBare(cx, TK_RULE);
+  paraBreak(cx, 0);
+  return 1;
+}
+
+int32_t headingTag(HtmContext* cx, uint8_t open) {
+  const uint8_t digit = *cx->window.readPtr;
+  if (digit < '1' || digit > '6') return 1;
+  const uint8_t n = static_cast<uint8_t>(digit - '1');
+  if (!listOpen(cx)) paraBreak(cx, 1);
+  if (open) emitWord(cx, TK_HEADING, n + 1u);
+  fontAndAttrs(cx, n, open);
+  readBlockAttrs(cx, kOpen);
+  return 1;
+}
+
+int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
+  ParagraphState& p = cx->para;
+  paraBreak(cx, 1);
+  const int32_t indent = quoteIndent(cx);
+  // A closing tag with no indent to remove adds one.
+  if (!open && p.leftIndent != 0) {
+    p.leftIndent -= indent;
+    p.rightIndent += indent;
+  } else {
+    p.leftIndent += indent;
+    p.rightIndent -= indent;
+  }
+  readBlockAttrs(cx, 0);
+  emitPara(cx);
+  fontAndAttrs(cx, BlockQuoteFont, open);
+  return 1;
+}
+
+int32_t centerTag(HtmContext* cx, uint8_t open) {
+  paraBreak(cx, 1);
+  setAlignment(cx, static_cast<uint8_t>(0x0A | open));
+  return 1;
+}
+
+int32_t divisionTag(HtmContext* cx, uint8_t open) {
+  WriterState& w = cx->writer;
+  paraBreak(cx, 1);
+  if (open) {
+    int32_t a = readBlockAttrs(cx, kOpen);
+    // A broken tag gives no alignment of its own: the division keeps the
+    // enclosing one, pushed with its own kind so that </div> removes it.
+    if (a < 0) a = w.alignStack[w.alignDepth] & 0x03;
+    setAlignment(cx, static_cast<uint8_t>(a | kOpen | 0x04));
+    return 1;
+  }
+  if (w.rtlActive == 1) {
+    w.rtlActive = 0;
+    emitWord(cx, TK_DIRECTION, 2);
+  }
+  setAlignment(cx, 0x04);
+  readBlockAttrs(cx, 0);
+  return 1;
+}
+
+int32_t addressTag(HtmContext* cx, uint8_t open) {
+  fontAndAttrs(cx, AddressFont, open);
+  paraBreak(cx, 0);
+  readBlockAttrs(cx, 0);
+  cx->writer.lineHasText = 0;
+  cx->writer.addressMode = open;
+  return 1;
+}
+
+int32_t preTag(HtmContext* cx, uint8_t open) {
+  readBlockAttrs(cx, 0);
+  preformattedTag(cx, static_cast<uint8_t>(kPreCode | open));
+  cx->scan.preMode = open;
+  if (!open) paraBreak(cx, 0);
+  return 1;
+}
+
+int32_t listingTag(HtmContext* cx, uint8_t open) {
+  const uint8_t setting = listingSetting(cx, kListingCode, kXmpCode, open);
+  preformattedTag(cx, static_cast<uint8_t>(setting | open));
+  cx->scan.listingMode = open;
+  readBlockAttrs(cx, 0);
+  return 1;
+}
+
+int32_t xmpTag(HtmContext* cx, uint8_t open) {
+  const uint8_t setting = listingSetting(cx, kXmpCode, kListingCode, open);
+  preformattedTag(cx, static_cast<uint8_t>(setting | open));
+  readBlockAttrs(cx, 0);
+  cx->scan.listingMode = open;
+  return 1;
+}
+
+// Nothing ends plaintext: the rest of the document is text, tags included.
+int32_t plaintextTag(HtmContext* cx, uint8_t open) {
+  readBlockAttrs(cx, 0);
+  preformattedTag(cx, static_cast<uint8_t>(kPlaintextCode | open));
+  cx->scan.plaintextMode = 1;
+  return 1;
+}
+
+int32_t orderedListTag(HtmContext* cx, uint8_t open) {
+  return listTag(cx, open, kNumberedList);
+}
+
+int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
+  return listTag(cx, open, kBulletedList);
+}
+
+int32_t listItemTag(HtmContext* cx, uint8_t open) {
+  if (!open) return 1;
+  if (structureMode(cx)) {
+    readListAttrs(cx);
+    paraBreak(cx, 0);
+  } else {
+    const int32_t d = cx->para.listDepth;
+    const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
+    readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
+    writeListItem(cx);
+  }
+  cx->writer.lineHasText = 0;
+  return 1;
+}
+
+int32_t definitionListTag(HtmContext* cx, uint8_t open) {
+  readBlockAttrs(cx, 0);
+  const uint8_t c = *cx->window.readPtr;
+  const uint8_t letter = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c | 0x20) : c;
+  if (!structureMode(cx)) {
+    defListTag(cx, open, letter);
+    return 1;
+  }
+  if (letter == 'l') {
+    if (open) {
+      writeStruct(cx, kStructList, 2);
+    } else {
+      emitByte(cx, TK_STRUCT, kStructListEnd);
+      paraBreak(cx, 0);
+    }
+  } else if ((letter == 'd' || letter == 't') && open) {
+    writeStruct(cx, kStructItem, letter == 'd' ? 4 : 3);
+    paraBreak(cx, 0);
+  }
+  return 1;
+}

@@ -1,0 +1,111 @@
+// The tag dispatcher: names by first letter and a short comparison, opening
+// and closing forms, tags that are not closed or are cut off by the end of
+// the input, the listing rule for closing tags, and tags at a refill.
+#include "scan/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/charsets.h"
+#include "scan/window_context.h"
+#include "support/run.h"
+
+namespace {
+
+struct CompareCase {
+  const char* pattern;
+  const char* input;
+  int32_t n;
+  int32_t result;
+};
+
+class TagCompare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(TagCompare, OrdersByBytesWithBit20Set) {
+  const CompareCase& t = GetParam();
+  EXPECT_EQ(tagCompare(t.pattern, reinterpret_cast<const uint8_t*>(t.input), t.n), t.result)
+      << t.pattern << " / " << t.input << " / " << t.n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagCompare,
+    ::testing::Values(CompareCase{"script", "SCRIPT>", 6, 0}, CompareCase{"ab", "abc", 2, 0},
+                      CompareCase{"abc", "abd", 3, 1}, CompareCase{"abd", "abc", 3, 2},
+                      CompareCase{"abc", "ab", 3, 2},  // the input ends first
+                      CompareCase{"ab", "abc", 3, 1},  // the pattern ends first
+                      CompareCase{"abc", "xyz", 0, 0}, CompareCase{"abc", "xyz", -1, 0},
+                      CompareCase{"@", "`", 1, 0}));
+
+struct TagCase {
+  std::string html;
+  std::string listing;
+};
+
+class Dispatch : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(Dispatch, MatchesExpectedTokens) {
+  EXPECT_EQ(htmtest::body(GetParam().html), GetParam().listing) << GetParam().html;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Dispatch,
+    ::testing::Values(TagCase{"<B>a</B>", "ATTR +bold\nTEXT \"a\"\nATTR -bold\n"},
+                      TagCase{"< b>a</ b>", "ATTR +bold\nTEXT \"a\"\nATTR -bold\n"},
+                      TagCase{"<\r\n\tb>a</\nb>", "ATTR +bold\nTEXT \"a\"\nATTR -bold\n"},
+                      TagCase{"<bold>a</bold>", "ATTR +bold\nTEXT \"a\"\nATTR -bold\n"},
+                      // Empty tags change nothing, and the text after them is kept.
+                      TagCase{"<>a< >b", "TEXT \"a\"\nTEXT \"b\"\n"},
+                      // Unknown tags, declarations and processing instructions go unseen.
+                      TagCase{"<foo bar=1>x</foo><?php y ?>z", "TEXT \"x\"\nTEXT \"z\"\n"},
+                      TagCase{"<1>x<\x01>y", "TEXT \"x\"\nTEXT \"y\"\n"},
+                      // A tag without '>' before the next '<' ends at that '<'.
+                      TagCase{"<b class=x<i>y", "ATTR +bold\nATTR +italic\nTEXT \"y\"\n"},
+                      // Cut off by the end of the input: the tag still acts, and its text
+                      // from the '<' on is text.
+                      TagCase{"a<b", "TEXT \"a\"\nATTR +bold\nTEXT \"<\"\nTEXT \"b\"\n"},
+                      TagCase{"a<foo x", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"foo x\"\n"},
+                      TagCase{"a<", "TEXT \"a\"\nTEXT \"<\"\n"},
+                      TagCase{"a</", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"/\"\n"},
+                      TagCase{"<head>a<foo", ""}, TagCase{"<head>a<foo</head>b", "TEXT \"b\"\n"}));
+
+TEST(Dispatch, ClosingTagInsideListingIsTextUnlessItEndsTheElement) {
+  const auto listing = [](HtmContext* cx) { cx->scan.listingMode = 1; };
+  // What the closing xmp or listing tag writes itself lies between the two.
+  const std::string a = scantest::bodyAfter("a<b>c</b>d</ xmp>e<b>f", listing);
+  EXPECT_EQ(a.rfind("TEXT \"a\"\nTEXT \"<b>c\"\nTEXT \"</b>d\"\n", 0), 0u) << a;
+  EXPECT_EQ(a.substr(a.size() - 29), "TEXT \"e\"\nATTR +bold\nTEXT \"f\"\n") << a;
+  // The only attribute change is the one after the element's end.
+  EXPECT_EQ(a.find("ATTR"), a.find("ATTR +bold\nTEXT \"f\"")) << a;
+  // Either closing tag ends either element.
+  const std::string b = scantest::bodyAfter("a</LISTING>b<i>c", listing);
+  EXPECT_EQ(b.rfind("TEXT \"a\"\n", 0), 0u) << b;
+  EXPECT_EQ(b.substr(b.size() - 31), "TEXT \"b\"\nATTR +italic\nTEXT \"c\"\n") << b;
+}
+
+// A double-byte character inside a tag is passed over whole, so its second
+// byte never ends the tag, even when the text itself has no such characters.
+TEST(Dispatch, PassOverKeepsDoubleByteCharactersOfTheTagCharacterSet) {
+  const std::string listing = scantest::bodyAfter(
+      "<foo title=\x83>>x", [](HtmContext*) {},
+      [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); });
+  EXPECT_EQ(listing, "TEXT \"x\"\n");
+}
+
+TEST(Dispatch, TagsAtTheRefillMarkAndTheWindowEnd) {
+  for (size_t at : {2550u, 2556u, 2558u, 2560u, 2561u, 3064u, 3068u, 3071u, 3072u}) {
+    const std::string html = std::string(at, 'a') + "<b>x</b>< I>y</i>" + std::string(600, 'z');
+    htmhost::Host host;
+    htmhost::MemoryStream stream(html);
+    const htmhost::RunResult run = htmhost::runDocument(host, stream.stream());
+    ASSERT_TRUE(run.ok()) << run.error;
+    EXPECT_EQ(htmtest::joinedText(run), std::string(at, 'a') + "xy" + std::string(600, 'z')) << at;
+    const std::string listing = htmtest::withoutPreamble(htmhost::listRun(run));
+    EXPECT_NE(listing.find("ATTR +bold\nTEXT \"x\"\nATTR -bold\nATTR +italic\nTEXT \"y\"\n"
+                           "ATTR -italic\n"),
+              std::string::npos)
+        << at;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "summary_format.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "host/host.h"
+#include "host/streams.h"
+
+namespace htmread {
+
+namespace {
+
+// An 8-byte field holds raw text bytes; a NUL ends them.
+std::string fieldBytes(const uint8_t (&bytes)[8]) {
+  std::string text;
+  for (uint8_t b : bytes) {
+    if (b == 0) break;
+    text += static_cast<char>(b);
+  }
+  return text;
+}
+
+void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
+  const std::pair<const char*, const char*> texts[] = {
+      {"title", r.title},
+      {"subject", r.subject},
+      {"author", r.author},
+      {"keywords", r.keywords},
+      {"comments", r.comments},
+      {"template", r.templateName},
+      {"lastSavedBy", r.lastSavedBy},
+      {"revision", r.revision},
+  };
+  for (const auto& [name, text] : texts)
+    if (text != nullptr) out << name << ": " << text << "\n";
+  const std::pair<const char*, const uint8_t(*)[8]> bytes[] = {
+      {"totalEditTime", &r.totalEditTime},
+      {"dateLastPrinted", &r.dateLastPrinted},
+      {"dateCreated", &r.dateCreated},
+      {"dateLastSaved", &r.dateLastSaved},
+  };
+  for (const auto& [name, field] : bytes) {
+    const std::string text = fieldBytes(*field);
+    if (!text.empty()) out << name << ": " << text << "\n";
+  }
+  const std::pair<const char*, int32_t> numbers[] = {
+      {"numberOfPages", r.numberOfPages},
+      {"numberOfWords", r.numberOfWords},
+      {"numberOfCharacters", r.numberOfCharacters},
+  };
+  for (const auto& [name, value] : numbers)
+    if (value != 0) out << name << ": " << value << "\n";
+  if (r.creatingApp != nullptr) out << "creatingApp: " << r.creatingApp << "\n";
+  if (r.security != 0) out << "security: " << r.security << "\n";
+  if (const CustomPropertyTable* table = r.customProps) {
+    for (uint32_t i = 0; i < table->count; ++i) {
+      const CustomProperty& p = table->entries[i];
+      out << "custom " << (p.name != nullptr ? p.name : "") << ": "
+          << (p.value != nullptr ? p.value : "") << "\n";
+    }
+  }
+  out << "charset: " << charset << "\n";
+}
+
+}  // namespace
+
+bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out) {
+  if (stream->seek(stream, 0, 0) == -1) return false;
+  const int32_t size = htmhost::streamSize(stream);
+  htmhost::Host host;
+  htmhost::Session session(host, options.flags);
+  if (!session.ok()) return false;
+  session.init(stream, options.totalSize >= 0 ? options.totalSize : size);
+  SummaryRecord record{};
+  session.summary(record);
+  for (int calls = 0; !session.done() && calls < options.maxCalls; ++calls)
+    session.fill(options.bufferSize);
+  // The texts stay valid until the next fill, and there is none.
+  session.summary(record);
+  writeRecord(record, session.docCharset(), out);
+  return true;
+}
+
+}  // namespace htmread
