@@ -79,7 +79,7 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
     if (!isLeadIn(*w.readPtr)) break;
     ++w.readPtr;
   }
-  if (w.inputEnd - w.readPtr < kColourLookAhead && !isLastBlock(w)) refillInTag(cx);
+  haveTagBytes(cx, kColourLookAhead);
 
   const uint8_t* start = w.readPtr;
   if (hexDigit(*w.readPtr) >= 0) {

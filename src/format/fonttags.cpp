@@ -23,17 +23,9 @@ constexpr int32_t kMaxSizePushes = kSizeStackSize;
 
 enum SizeState : uint8_t { kNoSize, kSizeNamed, kSizePushed };
 
-// Makes sure `ahead` bytes from readPtr are in the window when the input has
-// them; false when no byte is left at readPtr.
-bool haveBytes(HtmContext* cx, int32_t ahead) {
-  InputWindow& w = cx->window;
-  if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);
-  return w.readPtr < w.inputEnd;
-}
-
 // The letter at readPtr followed by `tail` (compared without case).
 bool namedHere(HtmContext* cx, const char* tail, int32_t n) {
-  haveBytes(cx, n + 1);
+  haveTagBytes(cx, n + 1);
   const InputWindow& w = cx->window;
   return w.inputEnd - w.readPtr > n && tagCompare(tail, w.readPtr + 1, n) == 0;
 }
@@ -66,16 +58,16 @@ int32_t baseSizeLevel(const FontState& f) {
 // After "size" and its '=': reads the level and pushes it, marked.
 void readSize(HtmContext* cx, int32_t* number) {
   InputWindow& w = cx->window;
-  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
-  if (haveBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
+  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  if (haveTagBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
   int32_t sign = 0;
-  if (haveBytes(cx, 1) && (*w.readPtr == '+' || *w.readPtr == '-')) {
+  if (haveTagBytes(cx, 1) && (*w.readPtr == '+' || *w.readPtr == '-')) {
     sign = *w.readPtr == '+' ? 1 : -1;
     ++w.readPtr;
   }
   bool digits = false;
   int32_t value = 0;
-  while (haveBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
+  while (haveTagBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
     if (value < kSizeNumberCap) value = value * 10 + (*w.readPtr - '0');
     digits = true;
     ++w.readPtr;
@@ -115,7 +107,7 @@ void openFontTag(HtmContext* cx) {
   int32_t sizePushes = 0;
 
   for (;;) {
-    if (!haveBytes(cx, 1)) return;
+    if (!haveTagBytes(cx, 1)) return;
     const uint8_t b = *w.readPtr;
     if (b == '<' || b == '>') break;
     const uint8_t letter = static_cast<uint8_t>(b | 0x20);

@@ -27,7 +27,7 @@ int32_t peekByte(HtmContext* cx) {
 // fewer than n bytes are left, and never compares past inputEnd.
 bool follows(HtmContext* cx, const char* name, int32_t n) {
   InputWindow& w = cx->window;
-  if (w.inputEnd - w.readPtr < n && !isLastBlock(w)) refillInTag(cx);
+  haveTagBytes(cx, n);
   if (w.inputEnd - w.readPtr < n) return false;
   return tagCompare(name, w.readPtr, n) == 0;
 }

@@ -8,26 +8,17 @@
 #include "format/colours.h"
 #include "reader/context.h"
 #include "reader/host.h"
+#include "scan/values.h"
 
 namespace {
-
-enum Quote : uint8_t { kBare, kDouble, kSingle };
 
 // The longest property name, "background-color".
 constexpr int32_t kStyleLookAhead = 16;
 
-// Makes sure `ahead` bytes from readPtr are in the window when the input has
-// them; false when no byte is left at readPtr.
-bool haveBytes(HtmContext* cx, int32_t ahead) {
-  InputWindow& w = cx->window;
-  if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);
-  return w.readPtr < w.inputEnd;
-}
-
-bool endsValue(uint8_t b, Quote quote) {
+bool endsValue(uint8_t b, ValueQuote quote) {
   if (b == '>') return true;
-  if (b == '"') return quote != kSingle;
-  if (b == '\'') return quote != kDouble;
+  if (b == '"') return quote != kSingleQuoted;
+  if (b == '\'') return quote != kDoubleQuoted;
   return false;
 }
 
@@ -38,36 +29,37 @@ bool startsWith(const HtmContext* cx, const char* name, int32_t n) {
 
 void skipSpace(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
 }
 
 // Steps over up to n bytes of a property's value, but never over the byte
 // that ends the style value: a short or cut value must not carry the scan
 // past the tag's '>'.
-void stepWithin(HtmContext* cx, int32_t n, Quote quote) {
+void stepWithin(HtmContext* cx, int32_t n, ValueQuote quote) {
   InputWindow& w = cx->window;
-  for (int32_t i = 0; i < n && haveBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i) ++w.readPtr;
+  for (int32_t i = 0; i < n && haveTagBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i)
+    ++w.readPtr;
 }
 
 // After a property name: white space, the colon, white space.
-void stepToPropertyValue(HtmContext* cx, int32_t nameLength, Quote quote) {
+void stepToPropertyValue(HtmContext* cx, int32_t nameLength, ValueQuote quote) {
   cx->window.readPtr += nameLength;
   skipSpace(cx);
   stepWithin(cx, 1, quote);
   skipSpace(cx);
 }
 
-void readDisplay(HtmContext* cx, Quote quote) {
+void readDisplay(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 7, quote);
-  if (haveBytes(cx, 4) && startsWith(cx, "none", 4)) {
+  if (haveTagBytes(cx, 4) && startsWith(cx, "none", 4)) {
     cx->window.readPtr += 4;
     cx->emitEnabled = 0;
   }
 }
 
-void readTextAlign(HtmContext* cx, Quote quote) {
+void readTextAlign(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 10, quote);
-  if (!haveBytes(cx, 1)) return;
+  if (!haveTagBytes(cx, 1)) return;
   int32_t align = -1;
   int32_t length = 0;
   switch (*cx->window.readPtr | 0x20) {
@@ -94,7 +86,7 @@ void readTextAlign(HtmContext* cx, Quote quote) {
   stepWithin(cx, length, quote);
 }
 
-void readBackgroundColour(HtmContext* cx, Quote quote) {
+void readBackgroundColour(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 16, quote);
   uint32_t colour = 0;
   if (!parseColour(cx, &colour)) return;
@@ -107,22 +99,15 @@ void readBackgroundColour(HtmContext* cx, Quote quote) {
 
 void parseInlineStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
-  for (;;) {
-    if (!haveBytes(cx, 1)) return;
-    if (*w.readPtr > 0x20 && *w.readPtr != '=') break;
-    ++w.readPtr;
-  }
-  Quote quote = kBare;
-  if (*w.readPtr == '"') quote = kDouble;
-  if (*w.readPtr == '\'') quote = kSingle;
-  if (quote != kBare) ++w.readPtr;
+  ValueQuote quote;
+  if (!openValue(cx, &quote)) return;
 
   const uint8_t* cls = cx->scanClasses.cls;
   for (;;) {
-    if (!haveBytes(cx, kStyleLookAhead)) return;
+    if (!haveTagBytes(cx, kStyleLookAhead)) return;
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
-      if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
+      if (!haveTagBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
         w.readPtr = w.inputEnd;  // the input ends inside the character
         return;
       }
@@ -131,7 +116,7 @@ void parseInlineStyle(HtmContext* cx) {
     }
     if (endsValue(b, quote)) {
       // The closing quote belongs to the value; a '>' is left for the caller.
-      if (quote != kBare && b != '>') ++w.readPtr;
+      if (quote != kBareValue && b != '>') ++w.readPtr;
       return;
     }
     if (b <= 0x20) {
@@ -156,7 +141,7 @@ int32_t spanTag(HtmContext* cx, uint8_t open) {
   cx->style.savedEmitEnabled = cx->emitEnabled;
   InputWindow& w = cx->window;
   for (;;) {
-    if (!haveBytes(cx, 5)) return 0;
+    if (!haveTagBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;
     if (b <= 0x20) {
       ++w.readPtr;

@@ -11,16 +11,6 @@ constexpr uint8_t kCR = 13;
 // much must be in front of the '&'.
 constexpr int32_t kEntityLookAhead = 16;
 
-enum Quote : uint8_t { kBare, kDouble, kSingle };
-
-// Makes sure the byte at readPtr and `ahead` - 1 more are in the window when
-// the input has them.  0 when no byte is left at readPtr.
-bool haveBytes(HtmContext* cx, int32_t ahead) {
-  InputWindow& w = cx->window;
-  if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);
-  return w.readPtr < w.inputEnd;
-}
-
 void followEscape(const uint8_t* p, bool* twoByte) {
   if (p[0] == kCR) *twoByte = false;
   if (p[0] != kEsc) return;
@@ -31,26 +21,33 @@ void followEscape(const uint8_t* p, bool* twoByte) {
 
 }  // namespace
 
+bool openValue(HtmContext* cx, ValueQuote* quote) {
+  InputWindow& w = cx->window;
+  for (;;) {
+    if (!haveTagBytes(cx, 1)) return false;
+    if (*w.readPtr > 0x20 && *w.readPtr != '=') break;
+    ++w.readPtr;
+  }
+  *quote = kBareValue;
+  if (*w.readPtr == '"') *quote = kDoubleQuoted;
+  if (*w.readPtr == '\'') *quote = kSingleQuoted;
+  if (*quote != kBareValue) ++w.readPtr;
+  return true;
+}
+
 uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
   InputWindow& w = cx->window;
   if (capacity == 0) return 0;
   buffer[0] = '\0';
-  for (;;) {
-    if (!haveBytes(cx, 1)) return 0;
-    if (*w.readPtr > 0x20 && *w.readPtr != '=') break;
-    ++w.readPtr;
-  }
-  Quote quote = kBare;
-  if (*w.readPtr == '"') quote = kDouble;
-  if (*w.readPtr == '\'') quote = kSingle;
-  if (quote != kBare) ++w.readPtr;
+  ValueQuote quote;
+  if (!openValue(cx, &quote)) return 0;
 
   const uint8_t* cls = cx->scanClasses.cls;
   uint32_t count = 0;
   uint32_t stored = 0;
   bool twoByte = false;
   for (;;) {
-    if (!haveBytes(cx, 4)) {
+    if (!haveTagBytes(cx, 4)) {
       buffer[stored] = '\0';
       return 0;
     }
@@ -68,8 +65,8 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
       w.readPtr += 2;
       continue;
     }
-    if ((b == '"' && quote == kDouble) || (b == '\'' && quote == kSingle) ||
-        (b == ' ' && quote == kBare)) {
+    if ((b == '"' && quote == kDoubleQuoted) || (b == '\'' && quote == kSingleQuoted) ||
+        (b == ' ' && quote == kBareValue)) {
       break;
     }
     if (b == '>' && !twoByte) {
@@ -77,7 +74,7 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
       break;
     }
     if (b == '&' && count < capacity) {
-      haveBytes(cx, kEntityLookAhead);
+      haveTagBytes(cx, kEntityLookAhead);
       uint8_t decoded[9];
       const int32_t n = decodeEntity(cx, decoded);
       if (n > 0) {

@@ -8,6 +8,13 @@
 
 struct HtmContext;
 
+enum ValueQuote : uint8_t { kBareValue, kDoubleQuoted, kSingleQuoted };
+
+// Passes over the lead-in of a value (bytes up to 0x20 and '=') and an
+// opening quote, which fixes the quote mode.  False when the input ends
+// before the value.
+bool openValue(HtmContext* cx, ValueQuote* quote);
+
 // Called with readPtr just past an attribute's name.  Stores the value as a
 // NUL-terminated string of at most capacity - 1 bytes and returns the length
 // of the whole decoded value, counting bytes that did not fit; 0 when the

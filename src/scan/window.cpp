@@ -100,6 +100,12 @@ int32_t refillInTag(HtmContext* cx) {
   return result;
 }
 
+bool haveTagBytes(HtmContext* cx, int32_t ahead) {
+  InputWindow& w = cx->window;
+  if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);
+  return w.readPtr < w.inputEnd;
+}
+
 int32_t refillFromMark(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (isLastBlock(w)) return 0;

@@ -48,6 +48,10 @@ int32_t refillFlush(HtmContext* cx);
 // The refill for readers inside a tag: like refill, but it also keeps the
 // byte before readPtr, so a reader can always step back one byte.
 int32_t refillInTag(HtmContext* cx);
+// For readers inside a tag: makes sure `ahead` bytes from readPtr are in the
+// window when the input has them (refilling with refillInTag); false when no
+// byte is left at readPtr.
+bool haveTagBytes(HtmContext* cx, int32_t ahead);
 // Keeps every byte from keepMark on; 0 without reading in the last block.
 int32_t refillFromMark(HtmContext* cx);
 // Refills `window` (the context's own buffer or a scratch window) for a scan
