@@ -43,7 +43,7 @@ void readTitle(HtmContext* cx) {
   ps.summary.title = readTextValue(cx);
   ps.readingTitle = 0;
   w.readPtr =
-      w.inputEnd - w.readPtr > kClosingTitleStart ? w.readPtr + kClosingTitleStart : w.inputEnd;
+      w.inputEnd - w.readPtr >= kClosingTitleStart ? w.readPtr + kClosingTitleStart : w.inputEnd;
 }
 
 // Reads tags up to the first closing head or body tag, or the end.

@@ -198,12 +198,9 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
     q.chunkNext = 0;
   }
 
+  // A handler that ends the call at once (a meta tag out of memory) stops the
+  // scan; the call still reports what it wrote, so no output is lost.
   const int32_t fitted = mainLoop(cx);
-  if (cx->call.endNow) {
-    // A handler ended the call at once; length and percent are not written.
-    cx->out.outPtr = nullptr;
-    return 0;
-  }
   endOfScanning(cx, fitted);
   if (*percent != 100 || inputUsedUp(cx)) *percent = progressPercent(cx);
   *length = static_cast<int32_t>(cx->out.outPtr - buffer);

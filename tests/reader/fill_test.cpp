@@ -207,6 +207,12 @@ TEST(Fill, StreamThatEndsEarlyMakesItsBytesTheWholeDocument) {
   EXPECT_EQ(result.percents.back(), 100);
 }
 
+// A meta tag cut off by the end of the input ends the call at once; what the
+// call wrote before it still reaches the host.
+TEST(Fill, CallEndedByAHandlerStillReportsItsOutput) {
+  EXPECT_EQ(htmtest::body("Hello there<meta name=a content=b"), "TEXT \"Hello there\"\n");
+}
+
 TEST(Fill, NegativeSizeCountsAsZero) {
   htmtest::Started doc("some text");
   const auto fill = doc.session.fill(-40);
