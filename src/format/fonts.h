@@ -64,7 +64,7 @@ struct FontState {
   uint8_t colourDepth;
 };
 
-// The built-in spec strings ("Arial 22 b"), settings 0 to 14.
+// The built-in setting strings ("Arial 22 b": face, size, styles), settings 0 to 14.
 extern const char* const DefaultFontSpecs[FaceFont];
 
 int32_t loadFontSetting(HtmContext* cx, int32_t index);
