@@ -97,7 +97,9 @@ void extendToWordEnd(HtmContext* cx) {
 // Scans while there is room and input.  0 when a pending run did not fit.
 int32_t mainLoop(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (cx->out.outPtr < cx->out.outEnd && w.readPtr < w.inputEnd) {
+  // A word taken whole up to the end of a full window can leave the read
+  // position at its end with input still to come: that is not the end.
+  while (cx->out.outPtr < cx->out.outEnd && (w.readPtr < w.inputEnd || !isLastBlock(w))) {
     if (w.readPtr > w.refillMark) {
       if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
         extendToWordEnd(cx);
@@ -129,8 +131,8 @@ void endOfScanning(HtmContext* cx, int32_t fitted) {
     w.runStart = w.readPtr;
     return;
   }
-  // At the end of the input a trailing end-of-file mark is dropped.
-  if (w.readPtr >= w.inputEnd && w.readPtr[-1] == 26) --w.readPtr;
+  // A trailing end-of-file mark (26) never reaches here: the text step drops
+  // control bytes, so the whole run goes out, its last character included.
   if (!writePendingRun(cx)) writeRunPart(cx, room);
 }
 
@@ -143,11 +145,12 @@ void closeOpenTables(HtmContext* cx) {
   }
 }
 
-// The input is used up once the read position is at its end and no part of
-// the last run is still waiting for room.
+// The input is used up once the read position is at the end of the last
+// block and no part of the last run is still waiting for room.
 static bool inputUsedUp(const HtmContext* cx) {
   const InputWindow& w = cx->window;
-  return w.readPtr >= w.inputEnd && (w.runStart >= w.readPtr || cx->scan.suppressText != 0);
+  return isLastBlock(w) && w.readPtr >= w.inputEnd &&
+         (w.runStart >= w.readPtr || cx->scan.suppressText != 0);
 }
 
 int32_t progressPercent(HtmContext* cx) {

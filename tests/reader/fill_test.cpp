@@ -207,6 +207,19 @@ TEST(Fill, StreamThatEndsEarlyMakesItsBytesTheWholeDocument) {
   EXPECT_EQ(result.percents.back(), 100);
 }
 
+// A word taken whole to the end of a full window that does not fit the
+// buffer leaves the read position at the window's end; the input goes on.
+TEST(Fill, WordReachingTheEndOfAFullWindowIsNotTheEndOfTheInput) {
+  const std::string doc = "start " + std::string(5000, 'w') + " end";
+  for (int32_t size : {300, 512, 1000}) {
+    htmhost::Host host;
+    const auto result = run(doc, size, host);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(htmtest::joinedText(result) == doc) << "size " << size;
+    for (size_t i = 0; i + 1 < result.percents.size(); ++i) EXPECT_LT(result.percents[i], 100);
+  }
+}
+
 // A meta tag cut off by the end of the input ends the call at once; what the
 // call wrote before it still reaches the host.
 TEST(Fill, CallEndedByAHandlerStillReportsItsOutput) {
