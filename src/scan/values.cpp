@@ -46,15 +46,17 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
   uint32_t count = 0;
   uint32_t stored = 0;
   bool twoByte = false;
+  // A value that filled the buffer is cut to capacity - 1 bytes.
+  auto terminate = [&] { buffer[stored < capacity ? stored : capacity - 1] = '\0'; };
   for (;;) {
     if (!haveTagBytes(cx, 4)) {
-      buffer[stored] = '\0';
+      terminate();
       return 0;
     }
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
       if (w.inputEnd - w.readPtr < 2) {  // the input ends inside the character
-        buffer[stored] = '\0';
+        terminate();
         return 0;
       }
       if (count + 2 < capacity) {
@@ -90,7 +92,6 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
     followEscape(w.readPtr, &twoByte);
     ++w.readPtr;
   }
-  // A value that filled the buffer is cut to capacity - 1 bytes.
-  buffer[stored < capacity ? stored : capacity - 1] = '\0';
+  terminate();
   return count;
 }

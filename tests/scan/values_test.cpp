@@ -73,6 +73,20 @@ TEST(ReadAttrValueInput, EndOfInputInsideTheValueGivesZeroAndKeepsTheText) {
   EXPECT_STREQ(reinterpret_cast<char*>(buffer), "abc");
 }
 
+// A value that filled the buffer and then met the end of the input is still
+// terminated inside the buffer.
+TEST(ReadAttrValueInput, FullBufferAtTheEndOfTheInputStaysInsideTheBuffer) {
+  for (const std::string tail : {"", "\x82"}) {  // plain end, and a lead byte cut off
+    WindowContext c("=\"" + std::string(40, 'v') + tail);
+    c.cx()->scanClasses.cls[0x82] = kLead;
+    uint8_t buffer[17];
+    buffer[16] = 0x5A;  // one byte past the capacity given
+    EXPECT_EQ(readAttrValue(c.cx(), buffer, 16), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), std::string(15, 'v'));
+    EXPECT_EQ(buffer[16], 0x5A);
+  }
+}
+
 TEST(ReadAttrValueInput, EndOfInputBeforeTheValueGivesZero) {
   WindowContext c("  =  ");
   uint8_t buffer[16] = {'x'};
