@@ -132,8 +132,10 @@ int32_t breakByte(HtmContext* cx) {
   if (c == kEsc) followEscape(cx);
   if (c == kCR) cx->call.twoByte = 0;
   if (*w.readPtr == kCR && w.readPtr + 1 < w.inputEnd && w.readPtr[1] == kLF) ++w.readPtr;
-  if (cx->call.twoByte != 0) {
-    w.runStart = w.readPtr;  // the escape goes out with the two-byte text
+  // The escape goes out with the two-byte text; other control bytes inside
+  // it are dropped as anywhere else.
+  if (cx->call.twoByte != 0 && (c == kEsc || c >= 0x20)) {
+    w.runStart = w.readPtr;
     w.readPtr = stepOver(cx, w.readPtr);
   } else {
     w.readPtr = stepOver(cx, w.readPtr);
@@ -170,7 +172,8 @@ int32_t entityReference(HtmContext* cx) {
   if (!writePendingRun(cx)) return 0;  // decoded again by the next call
   if (entityCharFilter(cx, decoded)) {
     writeWesternText(cx, decoded, n);
-    cx->writer.lineHasText = 1;
+    // Decoded text is text like any run: it ends the hard breaks before it.
+    noteTextWritten(cx);
     cx->scan.spaceAllowed = 1;
   }
   w.readPtr = last + 1;

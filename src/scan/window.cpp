@@ -3,6 +3,7 @@
 // call; only refill and refillFlush count what they read as progress.
 #include "scan/window.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "reader/context.h"
@@ -43,7 +44,8 @@ int32_t readIntoWindow(HtmContext* cx) {
   InputWindow& w = cx->window;
   const int32_t n = streamRead(cx, w.inputBuffer + w.carryCount, kWindowSize - w.carryCount);
   pointWindowAt(w, w.inputBuffer, n);
-  w.bytesRead += n;
+  // A stream longer than the counter can hold keeps it at its largest value.
+  w.bytesRead = n > INT32_MAX - w.bytesRead ? INT32_MAX : w.bytesRead + n;
   ++w.refillCount;
   return n;
 }

@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UnknownEntityIsText", "x &xyz; y", "TEXT \"x &xyz; y\"\n"},
         TextCase{"EntityIsItsOwnRun", "One &amp; two",
                  "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
+        // Decoded text ends the hard breaks before it like any run, so the
+        // paragraph end after it still breaks.
+        TextCase{"EntityAfterTwoBreaksEndsThem", "a<br><br>&amp;<p>b",
+                 "TEXT \"a\"\nBREAK\nBREAK\nTEXT \"&\"\nBREAK\nTEXT \"b\"\n"},
+        // A line feed inside two-byte text is a line end, never a text byte.
+        TextCase{"LineFeedInTwoByteTextIsDropped", "x\x1b$Bab\ncd\x1b(By",
+                 "TEXT \"x\"\nTEXT \"\\x1B$Bab\"\nTEXT \" \"\nTEXT \"cd\"\n"
+                 "TEXT \"\\x1B(B\"\nTEXT \"y\"\n"},
         TextCase{"FormFeedEntityIsAPageBreak", "a&#12;b", "TEXT \"a\"\nPAGEBREAK\nTEXT \"b\"\n"},
         TextCase{"ControlEntityWritesNothing", "a&#27;b", "TEXT \"a\"\nTEXT \"b\"\n"},
         TextCase{"CarriageReturnEntityIsText", "a&#13;b",

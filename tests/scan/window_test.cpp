@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,17 @@ TEST(Window, FullWindowRefillsPastItsMarkAndBecomesTheLastBlock) {
   EXPECT_EQ(std::memcmp(w.inputBuffer, text.data() + 2561, 3072 - 2561), 0);
   // Nothing is read past the end of a window: the guard after it is zero.
   EXPECT_EQ(w.inputEnd[0], 0);
+}
+
+// A stream longer than 2 GB must not wrap the progress count to a negative
+// value; it stays at its largest value and the percent figure below 100.
+TEST(Window, ProgressCountStopsAtItsLargestValue) {
+  htmtest::Started doc(numbered(100));
+  InputWindow& w = doc.cx->window;
+  w.bytesRead = INT32_MAX - 40;
+  ASSERT_EQ(refill(doc.cx), 1);
+  EXPECT_EQ(w.inputEnd - w.inputBuffer, 100);
+  EXPECT_EQ(w.bytesRead, INT32_MAX);
 }
 
 TEST(Window, LookBehindKeepsTheEightBytesBeforeTheReadPosition) {
