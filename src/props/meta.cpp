@@ -69,12 +69,13 @@ void appendText(HtmContext* cx, TextBlock* t, const uint8_t* from, const uint8_t
 }
 
 // Does a closing quote at p end the text?  Only when the next byte from 0x20
-// up is '>', or a space while no inner quote is open.
+// up is '>', or a space while no inner quote is open; a quote with no such
+// byte after it is part of the text.
 bool endsQuoted(const HtmContext* cx, const uint8_t* p, bool innerOpen) {
   const uint8_t* q = p + 1;
   const uint8_t* end = cx->window.inputEnd;
   while (q < end && *q < 0x20) ++q;
-  return q >= end || *q == '>' || (*q == ' ' && !innerOpen);
+  return q < end && (*q == '>' || (*q == ' ' && !innerOpen));
 }
 
 // atol: optional white space and sign, then decimal digits; 0 when there are

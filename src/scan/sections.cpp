@@ -22,3 +22,12 @@ int32_t htmlTag(HtmContext* cx, uint8_t open) {
   if (open == 0) cx->scan.suppressText = 1;
   return 1;
 }
+
+// An opening body tag ends any suppression and marks the alignment byte, so
+// that a later title is ordinary text.
+int32_t bodyTag(HtmContext* cx, uint8_t open) {
+  (void)open;
+  cx->scan.suppressText = 0;
+  cx->writer.alignByte = static_cast<uint8_t>(cx->writer.alignByte | 0x20);
+  return 1;
+}

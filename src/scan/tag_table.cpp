@@ -17,15 +17,15 @@
 const TagRow TagTable[] = {
     // first, after, match, steps, flags, handler
     {'!', "--", kPrefix, 2, kNoPassOver, commentTag},
-    {'!', "", kPrefix, 0, 0, nullptr},              // declarations
-    {'?', "xml", kPrefix, 3, 0, readXmlEncoding},   // XML declaration
-    {'a', "", kEnd, 0, 0, nullptr},                 // anchor
+    {'!', "", kPrefix, 0, 0, nullptr},             // declarations
+    {'?', "xml", kPrefix, 3, 0, readXmlEncoding},  // XML declaration
+    {'a', "", kEnd, 0, 0, nullptr},                // anchor
     {'a', "ddress", kPrefix, 6, 0, addressTag},
     {'a', "rea", kPrefix, 0, 0, areaAltText},
     {'b', "old", kPrefix, 3, 0, boldTag},
     {'b', "", kEnd, 0, 0, boldTag},
     {'b', "r", kEnd, 1, 0, lineBreakTag},
-    {'b', "ody", kPrefix, 3, 0, nullptr},
+    {'b', "ody", kPrefix, 3, kOpenOnly, bodyTag},
     {'b', "q", kEnd, 1, 0, blockquoteTag},
     {'b', "lockquote", kPrefix, 9, 0, blockquoteTag},
     {'b', "asefont", kPrefix, 7, 0, baseFontTag},

@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "b"},
         // No closing quote: the text runs to the end of the input.
         HeadCase{"<title>\"open <b>bold", "open <b>bold", nullptr},
+        // A quote with nothing after it does not end the text: it is kept.
+        HeadCase{"<title>\"Quoted\"", "Quoted\"", nullptr},
         // Cut off inside a meta tag: the pass ends, the record keeps what it had.
         HeadCase{"<title>t</title><meta name=author content=x", "t", nullptr}));
 

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"a<foo x", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"foo x\"\n"},
                       TagCase{"a<", "TEXT \"a\"\nTEXT \"<\"\n"},
                       TagCase{"a</", "TEXT \"a\"\nTEXT \"<\"\nTEXT \"/\"\n"},
-                      TagCase{"<head>a<foo", ""}, TagCase{"<head>a<foo</head>b", "TEXT \"b\"\n"}));
+                      TagCase{"<head>a<foo", ""}, TagCase{"<head>a<foo</head>b", "TEXT \"b\"\n"},
+                      // The rows after the title's are tried on the rest of the name: the
+                      // "t" of "titlet" is a tt tag.
+                      TagCase{"<body><titlet>x</tt>y",
+                              "FONT id=2 size=10 face=\"Courier New\"\nTEXT \"x\"\n"
+                              "FONT id=1 size=12 face=\"Times New Roman\"\nTEXT \"y\"\n"}));
 
 TEST(Dispatch, ClosingTagInsideListingIsTextUnlessItEndsTheElement) {
   const auto listing = [](HtmContext* cx) { cx->scan.listingMode = 1; };

@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "TEXT \"a\"\nTEXT \"<\"\nTEXT \"script>b\"\nTEXT \"<\"\nTEXT \"/script\"\n"},
         // Style text is read but not output; its tags still act.
         SkipCase{"<style>p { x }\n<b>q</style>r", "ATTR +bold\nTEXT \"r\"\n"},
-        SkipCase{"<title>T</title><head>h</head>x<html>y</html>z", "TEXT \"x\"\nTEXT \"y\"\n"}));
+        SkipCase{"<title>T</title><head>h</head>x<html>y</html>z", "TEXT \"x\"\nTEXT \"y\"\n"},
+        // An opening body tag ends the suppression; its closing tag does nothing.
+        SkipCase{"<head>h<body>b", "TEXT \"b\"\n"}, SkipCase{"<head>h</body>b", ""},
+        // After the body tag a title is ordinary text.
+        SkipCase{"<body><title>T</title>x", "TEXT \"T\"\nTEXT \"x\"\n"}));
 
 TEST(SkipToCloseTag, ScriptWithoutEndKeepsEveryByteOfText) {
   const std::string script = scantest::filler(9000, 's');
