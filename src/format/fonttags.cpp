@@ -73,11 +73,12 @@ void readSize(HtmContext* cx, int32_t* number) {
     ++w.readPtr;
   }
   if (digits) *number = value;
-  int32_t level = *number;
-  if (sign != 0) level = baseSizeLevel(cx->fonts) + sign * *number;
-  if (level > kMaxSizeLevel) level = kMaxSizeLevel;
-  if (level < 0) level = 1;
-  changeSizeStack(cx, static_cast<uint8_t>(0xC0 + level));
+  // The number itself becomes the level, so a later size= without digits in
+  // the same tag repeats the level, and a sign counts from it.
+  if (sign != 0) *number = baseSizeLevel(cx->fonts) + sign * *number;
+  if (*number > kMaxSizeLevel) *number = kMaxSizeLevel;
+  if (*number < 0) *number = 1;
+  changeSizeStack(cx, static_cast<uint8_t>(0xC0 + *number));
 }
 
 void emitSetColour(HtmContext* cx, uint32_t colour) {

@@ -151,6 +151,13 @@ void writeStructNumber(HtmContext* cx, uint32_t number, uint8_t style) {
 
 }  // namespace
 
+int32_t shiftIndent(int32_t indent, int32_t delta) {
+  const int64_t sum = static_cast<int64_t>(indent) + delta;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
+
 bool isNumberingStyle(uint8_t style) {
   return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
 }
@@ -260,7 +267,10 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
       ++w.readPtr;
       continue;
     }
+    // Any other byte ends the scan where it stands, so a '<' still starts
+    // the next tag.
     const uint8_t c = lower(b);
+    if (c != 's' && c != 'v' && c != 't') break;
     ++w.readPtr;
     if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
       w.readPtr += 4;
@@ -309,7 +319,7 @@ void changeList(HtmContext* cx, uint8_t code) {
     } else {
       ++p.overflowLevels;  // shares level 9; its closing tag must not leave level 9
     }
-    p.leftIndent += step;
+    p.leftIndent = shiftIndent(p.leftIndent, step);
     emitPara(cx);
     return;
   }
@@ -318,7 +328,8 @@ void changeList(HtmContext* cx, uint8_t code) {
   } else if (p.listDepth >= 0) {
     --p.listDepth;
   }
-  p.leftIndent = p.leftIndent > step ? p.leftIndent - step : 0;
+  // Only an indent that is already 0 stays 0; any other loses the whole step.
+  if (p.leftIndent != 0) p.leftIndent = shiftIndent(p.leftIndent, -step);
   emitPara(cx);
   if (p.listDepth == -1) {
     paraBreak(cx, w.lineHasText != 0 ? 1 : 0);
@@ -348,7 +359,7 @@ void writeListItem(HtmContext* cx) {
   if (level != nullptr)
     level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
 
-  p.leftIndent += outdent;
+  p.leftIndent = shiftIndent(p.leftIndent, outdent);
   emitPara(cx);
   emitByte(cx, TK_TAB, 0);
 }

@@ -65,3 +65,8 @@ void writeStruct(HtmContext* cx, uint8_t op, uint8_t value);
 
 // Is the style byte one of the numbering styles '1', 'A', 'a', 'I', 'i'?
 bool isNumberingStyle(uint8_t style);
+
+// indent + delta, held at the ends of the 32-bit range: unbalanced tags
+// shift the indents by a step each, and a long enough document must not
+// carry them round.
+int32_t shiftIndent(int32_t indent, int32_t delta);

@@ -95,20 +95,20 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
   const int32_t indent = quoteIndent(cx);
   if (letter == 'd') {
     if ((w.paraFlags & kDefinitionIndent) == 0) {
-      p.leftIndent += indent;
+      p.leftIndent = shiftIndent(p.leftIndent, indent);
       w.paraFlags |= kDefinitionIndent;
     }
   } else if (letter == 'l' || letter == 't') {
     if (letter == 'l') {
       if (open || p.leftIndent == 0) {
-        p.leftIndent += indent;
+        p.leftIndent = shiftIndent(p.leftIndent, indent);
       } else {
-        p.leftIndent -= indent;
+        p.leftIndent = shiftIndent(p.leftIndent, -indent);
       }
       if (w.lineHasText == 1 || !open) paraBreak(cx, 0);
     }
     if (w.paraFlags & kDefinitionIndent) {
-      p.leftIndent -= indent;
+      p.leftIndent = shiftIndent(p.leftIndent, -indent);
       w.paraFlags &= static_cast<uint8_t>(~kDefinitionIndent);
     }
   } else {
@@ -172,11 +172,11 @@ int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
   const int32_t indent = quoteIndent(cx);
   // A closing tag with no indent to remove adds one.
   if (!open && p.leftIndent != 0) {
-    p.leftIndent -= indent;
-    p.rightIndent += indent;
+    p.leftIndent = shiftIndent(p.leftIndent, -indent);
+    p.rightIndent = shiftIndent(p.rightIndent, indent);
   } else {
-    p.leftIndent += indent;
-    p.rightIndent -= indent;
+    p.leftIndent = shiftIndent(p.leftIndent, indent);
+    p.rightIndent = shiftIndent(p.rightIndent, -indent);
   }
   readBlockAttrs(cx, 0);
   emitPara(cx);

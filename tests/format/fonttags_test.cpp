@@ -62,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "FONT id=1 size=9 face=\"Times New Roman\"\nTEXT \"a\"\n"},
         FontCase{"SignWithoutDigitsAddsThree", "<font size=+>a",
                  "FONT id=1 size=24 face=\"Times New Roman\"\nTEXT \"a\"\n"},
+        // The level becomes the tag's size number: a later size= without
+        // digits repeats it, and a sign counts from it.
+        FontCase{"EmptySecondSizeRepeatsTheLevel", "<font size=+1 size=>a",
+                 "FONT id=1 size=14 face=\"Times New Roman\"\n"
+                 "FONT id=1 size=14 face=\"Times New Roman\"\nTEXT \"a\"\n"},
+        FontCase{"SignWithoutDigitsCountsFromTheLevel", "<font size=-1 size=+>a",
+                 "FONT id=1 size=10 face=\"Times New Roman\"\n"
+                 "FONT id=1 size=18 face=\"Times New Roman\"\nTEXT \"a\"\n"},
         FontCase{"HugeNumberClamps", "<font size=99999999999999999999>a",
                  "FONT id=1 size=36 face=\"Times New Roman\"\nTEXT \"a\"\n"},
         // A size named without a value pushes nothing; its closing tag still

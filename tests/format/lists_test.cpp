@@ -138,6 +138,43 @@ const ListCase kListCases[] = {
      "PARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"c\"\n"
      "PARA left=0 right=0 first=0 align=left\nBREAK\n"},
     {"ClosingListWithNoneOpenDoesNothing", "</ul></ol>a", 0, "TEXT \"a\"\n"},
+    // A closing list takes its whole step off any indent but 0, even when
+    // that leaves the indent below 0.
+    {"ClosingListTakesTheWholeStep", "<ol><li>a</blockquote></ol>b", 0,
+     "PARA left=600 right=0 first=0 align=left\nPARA left=240 right=0 first=0 align=left\n"
+     "TEXT \"1.\"\nPARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"a\"\nBREAK\n"
+     "PARA left=240 right=360 first=0 align=left\nPARA left=-360 right=360 first=0 align=left\n"
+     "BREAK\nTEXT \"b\"\n"},
+    // A hidden item writes no label but still counts.
+    {"HiddenItemStillCounts", "<ol><li>a<span style=\"display:none\"><li>b</span><li>c</ol>", 0,
+     "PARA left=600 right=0 first=0 align=left\nPARA left=240 right=0 first=0 align=left\n"
+     "TEXT \"1.\"\nPARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"a\"\n"
+     "PARA left=240 right=0 first=0 align=left\nBREAK\nPARA left=600 right=0 first=0 align=left\n"
+     "TAB\nPARA left=240 right=0 first=0 align=left\nBREAK\nTEXT \"3.\"\n"
+     "PARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"c\"\n"
+     "PARA left=0 right=0 first=0 align=left\nBREAK\n"},
+    // The bullet is a Western character: in another declared character set
+    // it is wrapped in character-set switches; numbers are not.
+    {"BulletInAnotherCharacterSet",
+     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\">"
+     "<ul><li>a</ul><ol><li>b",
+     0,
+     "CHARSET 5\nPARA left=600 right=0 first=0 align=left\n"
+     "PARA left=240 right=0 first=0 align=left\nCHARSET 7\nTEXT \"\\x95\"\nCHARSET 5\n"
+     "PARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"a\"\n"
+     "PARA left=0 right=0 first=0 align=left\nBREAK\nPARA left=600 right=0 first=0 align=left\n"
+     "PARA left=240 right=0 first=0 align=left\nTEXT \"1.\"\n"
+     "PARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"b\"\n"},
+    // A '<' inside a rendered list or item tag ends its attributes and
+    // starts the next tag.
+    {"ListTagCutByNextTag", "<ol start=2<li>a</ol>", 0,
+     "PARA left=600 right=0 first=0 align=left\nPARA left=240 right=0 first=0 align=left\n"
+     "TEXT \"2.\"\nPARA left=600 right=0 first=0 align=left\nTAB\nTEXT \"a\"\n"
+     "PARA left=0 right=0 first=0 align=left\nBREAK\n"},
+    {"ItemTagCutByNextTag", "<ul><li type=disc<i>a</i></ul>", 0,
+     "PARA left=600 right=0 first=0 align=left\nPARA left=240 right=0 first=0 align=left\n"
+     "TEXT \"\\x95\"\nPARA left=600 right=0 first=0 align=left\nTAB\nATTR +italic\n"
+     "TEXT \"a\"\nATTR -italic\nPARA left=0 right=0 first=0 align=left\nBREAK\n"},
     // An item outside any list writes a bullet; the indent is clamped at 0
     // before the outdent is added back.
     {"ItemOutsideAnyList", "<li type=A value=3>a", 0,

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <htmreader/htmreader.h>
 
+#include <climits>
 #include <string>
 
 #include "host/host.h"
 #include "host/streams.h"
+#include "reader/context.h"
+#include "support/context.h"
 #include "support/run.h"
 
 namespace {
@@ -113,6 +116,30 @@ TEST(BlockAttrsWindow, AlignmentAcrossRefill) {
         if (t.code == TK_PARA && t.operands.back() == 2) ++paras;
       EXPECT_EQ(paras, 1) << pad + more;
     }
+  }
+}
+
+// Indents that unbalanced tags have carried to the ends of their range stay
+// there: quotations, lists, items and definitions never wrap them round.
+TEST(IndentRange, StepsStopAtTheEndsOfTheRange) {
+  const struct {
+    const char* html;
+    int32_t left;
+    int32_t right;
+  } cases[] = {
+      {"<blockquote><ol><li>a<dl><dd>b", INT32_MAX, INT32_MIN},
+      {"</blockquote></blockquote>a", INT32_MIN, INT32_MAX},
+      {"<ol></blockquote></ol></dl>b", INT32_MIN, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    htmtest::Started doc(c.html);
+    ASSERT_EQ(doc.initResult, 0);
+    // Start 100 twips short of the limit the tags push towards.
+    doc.cx->para.leftIndent = c.left > 0 ? c.left - 100 : c.left + 100;
+    doc.cx->para.rightIndent = c.right > 0 ? c.right - 100 : c.right + 100;
+    doc.session.fill(4096);
+    EXPECT_EQ(doc.cx->para.leftIndent, c.left) << c.html;
+    EXPECT_EQ(doc.cx->para.rightIndent, c.right) << c.html;
   }
 }
 
