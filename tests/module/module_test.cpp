@@ -35,4 +35,31 @@ TEST(Module, PlainDocumentGivesItsStoredListingAtEveryBufferSize) {
   }
 }
 
+// The shipped sample touches most of what the reader handles: head and
+// meta tags, comments and scripts, headings, paragraphs, character tags,
+// entities, font tags, hidden spans, quotations, lists of both kinds,
+// definition lists, preformatted text and a tag cut off at the end.
+struct GoldenCase {
+  const char* listing;
+  uint32_t flags;
+};
+
+class SampleListing : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(SampleListing, MatchesItsStoredListing) {
+  const std::string doc = htmtest::fixture("../examples/sample.html");
+  ASSERT_FALSE(doc.empty());
+  htmhost::Host host;
+  htmhost::MemoryStream stream(doc);
+  htmhost::RunOptions options;
+  options.flags = GetParam().flags;
+  const auto run = htmhost::runDocument(host, stream.stream(), options);
+  EXPECT_EQ(htmhost::listRun(run), htmtest::fixture(GetParam().listing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SampleListing,
+                         ::testing::Values(GoldenCase{"module/sample.listing", 0},
+                                           GoldenCase{"module/sample-structure.listing",
+                                                      HTM_OPT_STRUCTURE}));
+
 }  // namespace
