@@ -2,8 +2,8 @@
 // the option bits, the buffer size and the character set.  A run that breaks
 // framing, writes past the reserve or loses a block stops the fuzzer.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/driver.h"

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "formats.h"
-#include "summary_format.h"
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
+#include "summary_format.h"
 
 namespace {
 

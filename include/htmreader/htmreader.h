@@ -46,29 +46,29 @@ extern "C" {
 /* ------------------------------------------------------------------------ */
 
 enum {
-  TK_TEXT = 0x00,       /* u32 n; n bytes of text in the current set         */
-  TK_PARA = 0x01,       /* u32 left, right, first-line indent; u8 alignment  */
-  TK_TABS = 0x02,       /* u32 n; n x {u8 kind; i32 position in twips}       */
-  TK_TAB = 0x03,        /* u8 0: a tab character                             */
-  TK_ATTR = 0x04,       /* u32 attribute bit, + 0x8000 when switched on      */
-  TK_TABLE = 0x06,      /* u32 n; n widths; 30, 60, 30, 60; indent; u8 border */
-  TK_CELL = 0x08,       /* next table cell                                   */
-  TK_PAGEBREAK = 0x0C,  /* page break                                        */
-  TK_BREAK = 0x0D,      /* paragraph or line break                           */
-  TK_FONT = 0x0F,       /* u32 host font id; u32 point size                  */
-  TK_PAGE = 0x10,       /* page set-up                                       */
-  TK_LINK = 0x11,       /* u8 op: 0 end, 1 hotspot start, 2 named anchor     */
-  TK_DOCSTART = 0x12,   /* u8 0: start of the document body                  */
-  TK_COLOR = 0x13,      /* u8 op: 0 set colour (u32 0x00BBGGRR), 2 end       */
-  TK_IMAGE = 0x14,      /* image reference text, NUL, sizes and constants    */
-  TK_MERGE = 0x15,      /* u32 k; u8 0, 0, 0: merge the next k cells         */
-  TK_RULE = 0x16,       /* horizontal rule                                   */
-  TK_SHADE = 0x17,      /* u8 1; u32 host shading id                         */
-  TK_BORDER = 0x18,     /* u8 1; u32 host border id (0xFFFFFFFF = reset)     */
-  TK_HEADING = 0x19,    /* u32 level 1 to 6                                  */
-  TK_STRUCT = 0x1A,     /* u8 op, then by op: list structure                 */
-  TK_CHARSET = 0x1B,    /* u32 host character-set id of the following text   */
-  TK_DIRECTION = 0x1D   /* u32 0x8002 rtl on, 2 off, 0x8008 document rtl     */
+  TK_TEXT = 0x00,      /* u32 n; n bytes of text in the current set         */
+  TK_PARA = 0x01,      /* u32 left, right, first-line indent; u8 alignment  */
+  TK_TABS = 0x02,      /* u32 n; n x {u8 kind; i32 position in twips}       */
+  TK_TAB = 0x03,       /* u8 0: a tab character                             */
+  TK_ATTR = 0x04,      /* u32 attribute bit, + 0x8000 when switched on      */
+  TK_TABLE = 0x06,     /* u32 n; n widths; 30, 60, 30, 60; indent; u8 border */
+  TK_CELL = 0x08,      /* next table cell                                   */
+  TK_PAGEBREAK = 0x0C, /* page break                                        */
+  TK_BREAK = 0x0D,     /* paragraph or line break                           */
+  TK_FONT = 0x0F,      /* u32 host font id; u32 point size                  */
+  TK_PAGE = 0x10,      /* page set-up                                       */
+  TK_LINK = 0x11,      /* u8 op: 0 end, 1 hotspot start, 2 named anchor     */
+  TK_DOCSTART = 0x12,  /* u8 0: start of the document body                  */
+  TK_COLOR = 0x13,     /* u8 op: 0 set colour (u32 0x00BBGGRR), 2 end       */
+  TK_IMAGE = 0x14,     /* image reference text, NUL, sizes and constants    */
+  TK_MERGE = 0x15,     /* u32 k; u8 0, 0, 0: merge the next k cells         */
+  TK_RULE = 0x16,      /* horizontal rule                                   */
+  TK_SHADE = 0x17,     /* u8 1; u32 host shading id                         */
+  TK_BORDER = 0x18,    /* u8 1; u32 host border id (0xFFFFFFFF = reset)     */
+  TK_HEADING = 0x19,   /* u32 level 1 to 6                                  */
+  TK_STRUCT = 0x1A,    /* u8 op, then by op: list structure                 */
+  TK_CHARSET = 0x1B,   /* u32 host character-set id of the following text   */
+  TK_DIRECTION = 0x1D  /* u32 0x8002 rtl on, 2 off, 0x8008 document rtl     */
 };
 
 /* Character attribute bits, carried one at a time by TK_ATTR. */
@@ -97,14 +97,14 @@ enum {
 
 /* Events sent through HostNotify. */
 enum {
-  HTM_EVENT_FONT = 1,        /* value: FontDescription*; result font id + 1 */
-  HTM_EVENT_INTERACTIVE = 5, /* value 0: sent at allocation in interactive use */
-  HTM_EVENT_JUMP = 6,        /* value: anchor number + 1                      */
+  HTM_EVENT_FONT = 1,             /* value: FontDescription*; result font id + 1 */
+  HTM_EVENT_INTERACTIVE = 5,      /* value 0: sent at allocation in interactive use */
+  HTM_EVENT_JUMP = 6,             /* value: anchor number + 1                      */
   HTM_EVENT_BACKGROUND_IMAGE = 7, /* value: const char* path                  */
-  HTM_EVENT_BACKGROUND = 8,  /* value: background colour 0x00BBGGRR           */
-  HTM_EVENT_IMAGE = 9,       /* value: const char* path; nonzero if usable    */
-  HTM_EVENT_SHADING = 10,    /* value: shading record*; result shading id     */
-  HTM_EVENT_BORDER = 11      /* value: border record*; result border id       */
+  HTM_EVENT_BACKGROUND = 8,       /* value: background colour 0x00BBGGRR           */
+  HTM_EVENT_IMAGE = 9,            /* value: const char* path; nonzero if usable    */
+  HTM_EVENT_SHADING = 10,         /* value: shading record*; result shading id     */
+  HTM_EVENT_BORDER = 11           /* value: border record*; result border id       */
 };
 
 /* The most bytes one call of htmFillBuffer writes past the size it is given.
@@ -135,8 +135,7 @@ enum {
 
 typedef struct HtmContext HtmContext; /* opaque to hosts */
 
-typedef int32_t(HTM_CALL *HostNotify)(uint32_t hostHandle, uint32_t event,
-                                      uintptr_t value);
+typedef int32_t(HTM_CALL* HostNotify)(uint32_t hostHandle, uint32_t event, uintptr_t value);
 
 /* The host window, on builds without the system's user-interface services.
  * A null hostWindow in HostServices means there is no window; a message to it
@@ -146,8 +145,8 @@ typedef int32_t(HTM_CALL *HostNotify)(uint32_t hostHandle, uint32_t event,
  *   the current document. */
 typedef struct HostWindow HostWindow;
 struct HostWindow {
-  intptr_t(HTM_CALL *sendMessage)(HostWindow *window, uint32_t message,
-                                  uintptr_t wParam, void *lParam);
+  intptr_t(HTM_CALL* sendMessage)(HostWindow* window, uint32_t message, uintptr_t wParam,
+                                  void* lParam);
 };
 
 #define HTM_MSG_OPEN_FILE 0x1601u
@@ -158,36 +157,34 @@ struct HostWindow {
  * -1 only on failure; tell gives the position after the last byte read. */
 typedef struct HostStream HostStream;
 struct HostStream {
-  uintptr_t reserved0[9];                                      /*  0 */
-  int32_t(HTM_CALL *read)(HostStream *stream, void *buffer, int32_t count); /* 36 */
-  uintptr_t reserved1;                                         /* 40 */
-  int32_t(HTM_CALL *seek)(HostStream *stream, int32_t offset, int32_t origin); /* 44 */
-  int32_t(HTM_CALL *tell)(HostStream *stream);                 /* 48 */
+  uintptr_t reserved0[9];                                                      /*  0 */
+  int32_t(HTM_CALL* read)(HostStream* stream, void* buffer, int32_t count);    /* 36 */
+  uintptr_t reserved1;                                                         /* 40 */
+  int32_t(HTM_CALL* seek)(HostStream* stream, int32_t offset, int32_t origin); /* 44 */
+  int32_t(HTM_CALL* tell)(HostStream* stream);                                 /* 48 */
 };
 
 /* The host's services.  The four memory operations take the address of
  * allocContext as their first argument. */
 typedef struct HostServices HostServices;
 struct HostServices {
-  void *hostWindow; /* 0: HostWindow*, or null */
+  void* hostWindow; /* 0: HostWindow*, or null */
   uintptr_t reserved0[9];
   /* 40: the host's text for a string id; returns the length of the text. */
-  int32_t(HTM_CALL *lookupString)(HostServices *services, uint32_t id,
-                                  char *buffer, uint32_t capacity);
+  int32_t(HTM_CALL* lookupString)(HostServices* services, uint32_t id, char* buffer,
+                                  uint32_t capacity);
   uintptr_t reserved1[16];
   /* 108: the host opens a web address. */
-  int32_t(HTM_CALL *openAddress)(HostServices *services, const char *address);
+  int32_t(HTM_CALL* openAddress)(HostServices* services, const char* address);
   uintptr_t reserved2[5];
-  void *allocContext;                                               /* 132 */
-  void *(HTM_CALL *alloc)(void *allocContext, uint32_t size);       /* 136 */
-  void(HTM_CALL *free)(void *allocContext, void *block);            /* 140 */
-  void *(HTM_CALL *realloc)(void *allocContext, void *block, uint32_t size); /* 144 */
-  void *(HTM_CALL *allocFlagged)(void *allocContext, uint32_t size,
-                                 uint32_t flag);                    /* 148 */
+  void* allocContext;                                                              /* 132 */
+  void*(HTM_CALL* alloc)(void* allocContext, uint32_t size);                       /* 136 */
+  void(HTM_CALL* free)(void* allocContext, void* block);                           /* 140 */
+  void*(HTM_CALL* realloc)(void* allocContext, void* block, uint32_t size);        /* 144 */
+  void*(HTM_CALL* allocFlagged)(void* allocContext, uint32_t size, uint32_t flag); /* 148 */
   uintptr_t reserved3[54];
   /* 368: nonzero when the byte begins a double-byte character in the set. */
-  int32_t(HTM_CALL *isLeadByte)(HostServices *services, uint32_t byte,
-                                uint32_t charset);
+  int32_t(HTM_CALL* isLeadByte)(HostServices* services, uint32_t byte, uint32_t charset);
   uintptr_t reserved4[11];
   uint32_t scanCharset; /* 416: set for tags and attribute values */
   uintptr_t reserved5[101];
@@ -207,39 +204,39 @@ typedef struct FontDescription {
 typedef struct CustomProperty {
   uint32_t stored; /* 1 once both texts are stored */
   uint32_t kind;   /* 1 */
-  char *value;     /* the content value */
-  char *name;      /* the meta name */
+  char* value;     /* the content value */
+  char* name;      /* the meta name */
 } CustomProperty;
 
 typedef struct CustomPropertyTable {
   uint32_t count;
-  CustomProperty *entries;
+  CustomProperty* entries;
 } CustomPropertyTable;
 
 /* Document properties.  Texts are NUL-terminated and owned by the context;
  * they stay valid until the next htmFillBuffer or htmFreeContext call. */
 typedef struct SummaryRecord {
-  uint32_t reserved0;       /*   0 */
-  char *title;              /*   4 */
-  char *subject;            /*   8 */
-  char *author;             /*  12 */
-  char *keywords;           /*  16 */
-  char *comments;           /*  20 */
-  char *templateName;       /*  24 */
-  char *lastSavedBy;        /*  28 */
-  char *revision;           /*  32 */
-  uint8_t totalEditTime[8]; /*  36 */
-  uint8_t dateLastPrinted[8]; /* 44 */
-  uint8_t dateCreated[8];   /*  52 */
-  uint8_t dateLastSaved[8]; /*  60 */
-  int32_t numberOfPages;    /*  68 */
-  int32_t numberOfWords;    /*  72 */
-  int32_t numberOfCharacters; /* 76 */
-  uint32_t reserved1;       /*  80 */
-  char *creatingApp;        /*  84 */
-  int32_t security;         /*  88 */
-  uint8_t reserved2[60];    /*  92 */
-  CustomPropertyTable *customProps; /* 152 */
+  uint32_t reserved0;               /*   0 */
+  char* title;                      /*   4 */
+  char* subject;                    /*   8 */
+  char* author;                     /*  12 */
+  char* keywords;                   /*  16 */
+  char* comments;                   /*  20 */
+  char* templateName;               /*  24 */
+  char* lastSavedBy;                /*  28 */
+  char* revision;                   /*  32 */
+  uint8_t totalEditTime[8];         /*  36 */
+  uint8_t dateLastPrinted[8];       /* 44 */
+  uint8_t dateCreated[8];           /*  52 */
+  uint8_t dateLastSaved[8];         /*  60 */
+  int32_t numberOfPages;            /*  68 */
+  int32_t numberOfWords;            /*  72 */
+  int32_t numberOfCharacters;       /* 76 */
+  uint32_t reserved1;               /*  80 */
+  char* creatingApp;                /*  84 */
+  int32_t security;                 /*  88 */
+  uint8_t reserved2[60];            /*  92 */
+  CustomPropertyTable* customProps; /* 152 */
 } SummaryRecord;
 
 typedef struct ReaderInterface ReaderInterface;
@@ -248,37 +245,36 @@ typedef struct ReaderInterface ReaderInterface;
 /* Entry points                                                             */
 /* ------------------------------------------------------------------------ */
 
-HTM_EXPORT ReaderInterface *HTM_CALL htmGetReaderInterface(ReaderInterface *table);
-HTM_EXPORT HtmContext *HTM_CALL htmAllocateContext(uint32_t hostHandle, HostNotify notify,
-                                                   int32_t *resultFlag,
-                                                   HostServices *services, uint32_t flags);
-HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext *context, void *reserved, int32_t totalSize,
-                                       HostStream *stream);
-HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext *context, uint8_t *buffer, int32_t *length,
-                                          int32_t *percent, int32_t size);
-HTM_EXPORT int32_t HTM_CALL htmFreeContext(HtmContext *context);
-HTM_EXPORT int32_t HTM_CALL htmGetSummaryInfo(HtmContext *context, SummaryRecord *record,
+HTM_EXPORT ReaderInterface* HTM_CALL htmGetReaderInterface(ReaderInterface* table);
+HTM_EXPORT HtmContext* HTM_CALL htmAllocateContext(uint32_t hostHandle, HostNotify notify,
+                                                   int32_t* resultFlag, HostServices* services,
+                                                   uint32_t flags);
+HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* context, void* reserved, int32_t totalSize,
+                                       HostStream* stream);
+HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* context, uint8_t* buffer, int32_t* length,
+                                          int32_t* percent, int32_t size);
+HTM_EXPORT int32_t HTM_CALL htmFreeContext(HtmContext* context);
+HTM_EXPORT int32_t HTM_CALL htmGetSummaryInfo(HtmContext* context, SummaryRecord* record,
                                               int32_t index);
-HTM_EXPORT int32_t HTM_CALL htmGetURL(HtmContext *context, int32_t hotspot, char *buffer,
+HTM_EXPORT int32_t HTM_CALL htmGetURL(HtmContext* context, int32_t hotspot, char* buffer,
                                       int32_t capacity);
-HTM_EXPORT int32_t HTM_CALL htmHotspotHit(HtmContext *context, int32_t hotspot, void *reserved);
+HTM_EXPORT int32_t HTM_CALL htmHotspotHit(HtmContext* context, int32_t hotspot, void* reserved);
 /* Slot 9 of the interface table; not exported. */
-uint32_t HTM_CALL getDocCharset(HtmContext *context, uint32_t *reserved);
+uint32_t HTM_CALL getDocCharset(HtmContext* context, uint32_t* reserved);
 
 /* The table of entry points that htmGetReaderInterface fills. */
 struct ReaderInterface {
-  HtmContext *(HTM_CALL *allocateContext)(uint32_t, HostNotify, int32_t *, HostServices *,
-                                          uint32_t);                          /* 0 */
-  int32_t(HTM_CALL *freeContext)(HtmContext *);                               /* 1 */
-  int32_t(HTM_CALL *initDoc)(HtmContext *, void *, int32_t, HostStream *);    /* 2 */
-  int32_t(HTM_CALL *fillBuffer)(HtmContext *, uint8_t *, int32_t *, int32_t *,
-                                int32_t);                                     /* 3 */
-  void *slot4;                                                                /* 4 */
-  int32_t(HTM_CALL *getSummaryInfo)(HtmContext *, SummaryRecord *, int32_t);  /* 5 */
-  void *slot6;                                                                /* 6 */
-  void *slot7;                                                                /* 7 */
-  int32_t(HTM_CALL *getURL)(HtmContext *, int32_t, char *, int32_t);          /* 8 */
-  uint32_t(HTM_CALL *getDocCharset)(HtmContext *, uint32_t *);                /* 9 */
+  HtmContext*(HTM_CALL* allocateContext)(uint32_t, HostNotify, int32_t*, HostServices*,
+                                         uint32_t);                                  /* 0 */
+  int32_t(HTM_CALL* freeContext)(HtmContext*);                                       /* 1 */
+  int32_t(HTM_CALL* initDoc)(HtmContext*, void*, int32_t, HostStream*);              /* 2 */
+  int32_t(HTM_CALL* fillBuffer)(HtmContext*, uint8_t*, int32_t*, int32_t*, int32_t); /* 3 */
+  void* slot4;                                                                       /* 4 */
+  int32_t(HTM_CALL* getSummaryInfo)(HtmContext*, SummaryRecord*, int32_t);           /* 5 */
+  void* slot6;                                                                       /* 6 */
+  void* slot7;                                                                       /* 7 */
+  int32_t(HTM_CALL* getURL)(HtmContext*, int32_t, char*, int32_t);                   /* 8 */
+  uint32_t(HTM_CALL* getDocCharset)(HtmContext*, uint32_t*);                         /* 9 */
 };
 
 #ifdef __cplusplus

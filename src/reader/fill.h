@@ -19,9 +19,9 @@ struct ChunkQueue {
 
 // State of the call in progress; set afresh at the start of every fill.
 struct FillCall {
-  int32_t result;      // 0, or 6 after a handler ran out of memory
-  int32_t twoByte;     // ISO-2022 two-byte text in progress
-  int32_t endNow;      // a handler ended the call at once
+  int32_t result;   // 0, or 6 after a handler ran out of memory
+  int32_t twoByte;  // ISO-2022 two-byte text in progress
+  int32_t endNow;   // a handler ended the call at once
 };
 
 // Saves the host buffer as a pending chunk when a run does not fit.  Writes

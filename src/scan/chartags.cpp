@@ -12,12 +12,18 @@ int32_t attribute(HtmContext* cx, uint8_t bit, uint8_t open) {
 
 }  // namespace
 
-int32_t boldTag(HtmContext* cx, uint8_t open) { return attribute(cx, HTM_ATTR_BOLD, open); }
-int32_t italicTag(HtmContext* cx, uint8_t open) { return attribute(cx, HTM_ATTR_ITALIC, open); }
+int32_t boldTag(HtmContext* cx, uint8_t open) {
+  return attribute(cx, HTM_ATTR_BOLD, open);
+}
+int32_t italicTag(HtmContext* cx, uint8_t open) {
+  return attribute(cx, HTM_ATTR_ITALIC, open);
+}
 int32_t underlineTag(HtmContext* cx, uint8_t open) {
   return attribute(cx, HTM_ATTR_UNDERLINE, open);
 }
-int32_t strikeTag(HtmContext* cx, uint8_t open) { return attribute(cx, HTM_ATTR_STRIKE, open); }
+int32_t strikeTag(HtmContext* cx, uint8_t open) {
+  return attribute(cx, HTM_ATTR_STRIKE, open);
+}
 int32_t superscriptTag(HtmContext* cx, uint8_t open) {
   return attribute(cx, HTM_ATTR_SUPERSCRIPT, open);
 }

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int32_t kMaxSignificantDigits = 5;
 
-int32_t nameLength(const EntityRow& row) { return static_cast<int32_t>(std::strlen(row.name)); }
+int32_t nameLength(const EntityRow& row) {
+  return static_cast<int32_t>(std::strlen(row.name));
+}
 
 // Compares a row name with the input, never reading past `end`: input bytes
 // beyond it count as NUL.

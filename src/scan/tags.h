@@ -22,16 +22,16 @@ enum TagMatch : uint8_t {
 };
 
 enum TagRowFlags : uint8_t {
-  kOpenOnly = 0x01,   // closing tags are passed over without the handler
-  kTryNext = 0x02,    // after the handler, the following rows are tried too
-  kFailIsText = 0x04, // a 0 from the handler makes the '<' text, not result 6
-  kFailEnds = 0x08,   // a 0 from the handler ends the fill call at once
-  kNoPassOver = 0x10  // the handler leaves readPtr where scanning goes on
+  kOpenOnly = 0x01,    // closing tags are passed over without the handler
+  kTryNext = 0x02,     // after the handler, the following rows are tried too
+  kFailIsText = 0x04,  // a 0 from the handler makes the '<' text, not result 6
+  kFailEnds = 0x08,    // a 0 from the handler ends the fill call at once
+  kNoPassOver = 0x10   // the handler leaves readPtr where scanning goes on
 };
 
 struct TagRow {
-  char first;          // lower-case first letter, '!' or '?'
-  const char* after;   // compared with tagCompare right after the first letter
+  char first;         // lower-case first letter, '!' or '?'
+  const char* after;  // compared with tagCompare right after the first letter
   TagMatch match;
   uint8_t steps;       // bytes readPtr moves past the first letter before the handler
   uint8_t flags;       // TagRowFlags
