@@ -106,8 +106,7 @@ void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
 // step does next.
 int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
-  int32_t i = 0;
-  while (i < TagTableSize && TagTable[i].first != static_cast<char>(c)) ++i;
+  int32_t i = (c < 128 && TagTableStart[c] >= 0) ? TagTableStart[c] : TagTableSize;
   for (; i < TagTableSize && TagTable[i].first == static_cast<char>(c); ++i) {
     const TagRow& row = TagTable[i];
     if (!rowMatches(row, w.readPtr)) continue;

@@ -2,6 +2,8 @@
 // order and the first that matches wins, so a longer name that shares its
 // start with another comes where the table puts it.  A row whose handler is
 // null is recognised and passed over without effect.
+#include <array>
+
 #include "format/fonttags.h"
 #include "format/styles.h"
 #include "props/charsets.h"
@@ -14,7 +16,7 @@
 #include "scan/skip.h"
 #include "scan/tags.h"
 
-const TagRow TagTable[] = {
+constexpr TagRow TagTable[] = {
     // first, after, match, steps, flags, handler
     {'!', "--", kPrefix, 2, kNoPassOver, commentTag},
     {'!', "", kPrefix, 0, 0, nullptr},             // declarations
@@ -82,3 +84,28 @@ const TagRow TagTable[] = {
 };
 
 const int32_t TagTableSize = static_cast<int32_t>(sizeof TagTable / sizeof TagTable[0]);
+
+namespace {
+
+constexpr std::array<int16_t, 128> firstRows() {
+  std::array<int16_t, 128> start{};
+  for (int16_t& s : start) s = -1;
+  for (int32_t i = TagTableSize - 1; i >= 0; --i)
+    start[static_cast<uint8_t>(TagTable[i].first)] = static_cast<int16_t>(i);
+  return start;
+}
+
+// The rows of one first letter must stand together for the index to find
+// them all.
+constexpr bool lettersStandTogether() {
+  for (int32_t i = 0; i < TagTableSize; ++i)
+    for (int32_t j = i + 2; j < TagTableSize; ++j)
+      if (TagTable[j].first == TagTable[i].first && TagTable[j - 1].first != TagTable[i].first)
+        return false;
+  return true;
+}
+static_assert(lettersStandTogether(), "the rows of each first letter stand together");
+
+}  // namespace
+
+const std::array<int16_t, 128> TagTableStart = firstRows();

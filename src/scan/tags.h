@@ -3,6 +3,7 @@
 // name must end, how far to step, and the handler.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct HtmContext;
@@ -40,3 +41,6 @@ struct TagRow {
 
 extern const TagRow TagTable[];
 extern const int32_t TagTableSize;
+// The first row of each first letter (bytes below 128), or -1 when a letter
+// has no rows: the dispatcher goes straight to a letter's rows.
+extern const std::array<int16_t, 128> TagTableStart;
