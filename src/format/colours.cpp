@@ -1,8 +1,8 @@
 // parseColour: hexadecimal values first, then the colour names.
 #include "format/colours.h"
 
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "input/names.h"
 
 namespace {
 

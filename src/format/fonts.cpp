@@ -2,15 +2,14 @@
 
 #include <cstring>
 
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "core/host.h"
+#include "input/names.h"
 
 namespace {
 
 // Point adjustment of each HTML size level.
 constexpr int32_t kLevelAdjust[8] = {-3, -4, -2, 0, 2, 6, 12, 24};
-constexpr int32_t kBodyPointSize = 12;
 
 uint32_t settingFontId(const HtmContext* cx, int32_t index) {
   return index == FaceFont ? cx->fonts.currentFaceId : cx->fonts.settings[index].fontId;
@@ -53,10 +52,6 @@ bool parseSpec(const char* spec, int32_t* faceLength, int32_t* size, uint8_t* st
 }
 
 }  // namespace
-
-int32_t divisorPointSize(const HtmContext* cx) {
-  return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
-}
 
 void resetFonts(HtmContext* cx) {
   FontState& f = cx->fonts;

@@ -50,6 +50,9 @@ struct FontStackEntry {
   uint32_t faceId;  // font id in force; used for code 15
 };
 
+// The body text size, also used where a size of 0 or less is in force.
+inline constexpr int32_t kBodyPointSize = 12;  // points
+
 struct FontState {
   FontSetting settings[kFontSettings];
   FaceSlot faces[kFaceSlots];
@@ -73,10 +76,6 @@ int32_t selectFace(HtmContext* cx, const char* name, int32_t length);
 int32_t addFace(HtmContext* cx, uint32_t id, const char* name, int32_t length);
 void changeFontStack(HtmContext* cx, uint8_t code);
 void changeSizeStack(HtmContext* cx, uint8_t code);
-
-// The point size for arithmetic that divides by it: the current size, or the
-// body size when a size of 0 or less is in force.
-int32_t divisorPointSize(const HtmContext* cx);
 
 void resetFonts(HtmContext* cx);
 void freeFaces(HtmContext* cx);

@@ -3,12 +3,12 @@
 // font and size-level stacks, the colour through the colour stack.
 #include "format/fonttags.h"
 
+#include "core/context.h"
+#include "core/tokens.h"
 #include "format/colours.h"
 #include "format/fonts.h"
-#include "reader/context.h"
-#include "reader/tokens.h"
-#include "scan/dispatch.h"
-#include "scan/values.h"
+#include "input/names.h"
+#include "input/values.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // always stays in the window.  None of them moves readPtr past the tag's '>'.
 #include "format/paragraphs.h"
 
+#include "core/context.h"
 #include "format/labels.h"
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "input/names.h"
 
 namespace {
 

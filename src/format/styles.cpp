@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/context.h"
+#include "core/host.h"
 #include "format/colours.h"
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/values.h"
+#include "input/values.h"
 
 namespace {
 

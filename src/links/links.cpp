@@ -1,7 +1,7 @@
 #include "links/links.h"
 
-#include "reader/context.h"
-#include "reader/host.h"
+#include "core/context.h"
+#include "core/host.h"
 
 void resetLinks(HtmContext* cx) {
   LinkState& l = cx->links;

@@ -2,9 +2,9 @@
 // CharsetNames, and the first one recognised becomes docCharset.
 #include "props/charsets.h"
 
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "core/host.h"
+#include "input/names.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "core/context.h"
+#include "core/host.h"
+#include "input/names.h"
+#include "input/values.h"
 #include "props/charsets.h"
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/dispatch.h"
-#include "scan/values.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 // where the last one stopped.
 #include "props/summary.h"
 
+#include "core/context.h"
+#include "core/host.h"
+#include "input/comments.h"
+#include "input/names.h"
 #include "props/meta.h"
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/comments.h"
-#include "scan/dispatch.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // about hotspots and properties, and free it.
 #include <cstring>
 
+#include "core/context.h"
+#include "core/host.h"
 #include "links/links.h"
 #include "platform/cursor.h"
-#include "reader/context.h"
-#include "reader/host.h"
 #include "reader/module.h"
 
 namespace {

@@ -8,59 +8,15 @@
 
 #include <cstring>
 
-#include "reader/context.h"
-#include "reader/host.h"
+#include "core/chunks.h"
+#include "core/context.h"
+#include "core/host.h"
+#include "format/fonts.h"
+#include "input/flush.h"
+#include "scan/text.h"
+#include "tables/tables.h"
 
 namespace {
-
-constexpr uint32_t kChunkSlack = 1024;
-
-// Counts whole characters of the pending run while the count is below room.
-int32_t wholeCharacters(const HtmContext* cx, int32_t room) {
-  const InputWindow& w = cx->window;
-  const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
-  int32_t count = 0;
-  while (count < room && count < len) count += isLead(cx->fillClasses, w.runStart[count]) ? 2 : 1;
-  return count < len ? count : len;
-}
-
-// Writes as much of the pending run as fits in `room` and keeps the rest.
-void writeRunPart(HtmContext* cx, int32_t room) {
-  if (room <= 0) return;
-  const int32_t k = wholeCharacters(cx, room);
-  if (k == 0) return;
-  writeTextRun(cx, cx->window.runStart, k);
-  cx->window.runStart += k;
-}
-
-void handOutChunk(HtmContext* cx, uint8_t* buffer, int32_t* length, int32_t* percent) {
-  ChunkQueue& q = cx->chunks;
-  const int32_t i = q.chunkNext;
-  *length = q.chunkLength[i];
-  if (q.chunkData[i] != nullptr) {
-    std::memcpy(buffer, q.chunkData[i], static_cast<size_t>(q.chunkLength[i]));
-    hostRelease(cx, reinterpret_cast<void**>(&q.chunkData[i]));
-  }
-  --q.chunkCount;
-  ++q.chunkNext;
-  // The host stops at 100: a chunk that has others behind it never says so.
-  *percent = (q.chunkCount > 0 && q.chunkPercent[i] > 99) ? 99 : q.chunkPercent[i];
-}
-
-// Saves outStart..outPtr in slot chunkCount.  1 when saved.
-int32_t saveOutput(HtmContext* cx, int32_t percent) {
-  ChunkQueue& q = cx->chunks;
-  const int32_t length = static_cast<int32_t>(cx->out.outPtr - cx->out.outStart);
-  q.chunkLength[q.chunkCount] = length;
-  q.chunkPercent[q.chunkCount] = percent;
-  uint8_t* block =
-      static_cast<uint8_t*>(hostAllocFlagged(cx, static_cast<uint32_t>(length) + kChunkSlack));
-  if (block == nullptr) return 0;
-  std::memcpy(block, cx->out.outStart, static_cast<size_t>(length));
-  q.chunkData[q.chunkCount] = block;
-  ++q.chunkCount;
-  return 1;
-}
 
 void writePreamble(HtmContext* cx) {
   InputWindow& w = cx->window;
@@ -138,43 +94,9 @@ void endOfScanning(HtmContext* cx, int32_t fitted) {
 
 }  // namespace
 
-void closeOpenTables(HtmContext* cx) {
-  while (cx->tables.tableDepth != -1) {
-    if (cx->out.outPtr != nullptr && cx->out.outPtr < cx->out.outEnd) emitWord(cx, TK_TABLE, 0);
-    --cx->tables.tableDepth;
-  }
-}
-
-// The input is used up once the read position is at the end of the last
-// block and no part of the last run is still waiting for room.
-static bool inputUsedUp(const HtmContext* cx) {
-  const InputWindow& w = cx->window;
-  return isLastBlock(w) && w.readPtr >= w.inputEnd &&
-         (w.runStart >= w.readPtr || cx->scan.suppressText != 0);
-}
-
 int32_t progressPercent(HtmContext* cx) {
-  const InputWindow& w = cx->window;
-  if (inputUsedUp(cx)) {
-    closeOpenTables(cx);
-    return 100;
-  }
-  if (cx->totalSize <= 0) return 0;
-  const int64_t percent = static_cast<int64_t>(w.bytesRead) * 100 / cx->totalSize;
-  return percent > 99 ? 99 : static_cast<int32_t>(percent);
-}
-
-int32_t saveChunk(HtmContext* cx) {
-  if (cx->out.outPtr == nullptr || cx->chunks.chunkCount >= kChunkSlots) return 0;
-  writeRunPart(cx, static_cast<int32_t>(cx->out.outEnd - cx->out.outPtr) - 9);
-  const int32_t percent = progressPercent(cx);
-  if (!saveOutput(cx, percent)) return 0;
-  cx->out.outPtr = cx->out.outStart;
-  return 1;
-}
-
-void freeChunks(HtmContext* cx) {
-  for (uint8_t*& block : cx->chunks.chunkData) hostRelease(cx, reinterpret_cast<void**>(&block));
+  if (inputUsedUp(cx)) closeOpenTables(cx);
+  return inputPercent(cx);
 }
 
 extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* buffer,

@@ -6,8 +6,9 @@
 // writes beyond the buffer's reserve.
 #include "scan/area.h"
 
-#include "reader/context.h"
-#include "scan/values.h"
+#include "core/context.h"
+#include "input/flush.h"
+#include "input/values.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "scan/blocktags.h"
 
+#include "core/context.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
-#include "reader/context.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "scan/chartags.h"
 
+#include "core/context.h"
 #include "format/fonts.h"
-#include "reader/context.h"
 
 namespace {
 

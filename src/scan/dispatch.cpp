@@ -3,7 +3,8 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
-#include "reader/context.h"
+#include "core/context.h"
+#include "input/names.h"
 #include "scan/tags.h"
 
 namespace {
@@ -136,20 +137,6 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
 }
 
 }  // namespace
-
-int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint8_t p = static_cast<uint8_t>(pattern[i]);
-    const uint8_t c = input[i];
-    if (p == 0 && c == 0) return 0;
-    if (c == 0) return 2;
-    if (p == 0) return 1;
-    const uint8_t pp = p | 0x20;
-    const uint8_t cc = c | 0x20;
-    if (pp != cc) return pp > cc ? 2 : 1;
-  }
-  return 0;
-}
 
 int32_t dispatchTag(HtmContext* cx) {
   InputWindow& w = cx->window;

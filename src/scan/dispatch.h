@@ -15,8 +15,3 @@ enum TagOutcome : int32_t {
 
 // Called with readPtr on a '<', after the pending run was written.
 int32_t dispatchTag(HtmContext* cx);
-
-// Case-insensitive comparison of at most n bytes of the NUL-terminated
-// pattern with the input: 0 equal, 2 pattern larger, 1 pattern smaller.
-// Only the first n bytes count, so a name matches every input it begins.
-int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n);

@@ -1,6 +1,7 @@
 #include "scan/sections.h"
 
-#include "reader/context.h"
+#include "core/context.h"
+#include "input/skip.h"
 
 int32_t headTag(HtmContext* cx, uint8_t open) {
   cx->scan.suppressText = open ? 1 : 0;
@@ -29,5 +30,17 @@ int32_t bodyTag(HtmContext* cx, uint8_t open) {
   (void)open;
   cx->scan.suppressText = 0;
   cx->writer.alignByte = static_cast<uint8_t>(cx->writer.alignByte | 0x20);
+  return 1;
+}
+
+int32_t scriptTag(HtmContext* cx, uint8_t open) {
+  (void)open;
+  skipToCloseTag(cx, "script", nullptr);
+  return 1;
+}
+
+int32_t captionTag(HtmContext* cx, uint8_t open) {
+  (void)open;
+  skipToCloseTag(cx, "caption", nullptr);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "format/fonttags.h"
 #include "format/styles.h"
+#include "input/skip.h"
 #include "props/charsets.h"
 #include "props/meta.h"
 #include "scan/area.h"
@@ -13,7 +14,6 @@
 #include "scan/chartags.h"
 #include "scan/comments.h"
 #include "scan/sections.h"
-#include "scan/skip.h"
 #include "scan/tags.h"
 
 constexpr TagRow TagTable[] = {

@@ -9,9 +9,9 @@
 // byte-at-a-time scanner would.
 #include "scan/text.h"
 
-#include "reader/context.h"
+#include "core/context.h"
+#include "input/entities.h"
 #include "scan/dispatch.h"
-#include "scan/entities.h"
 
 namespace {
 
@@ -193,13 +193,6 @@ int32_t writePendingRun(HtmContext* cx) {
   }
   w.runStart = w.readPtr;
   return 1;
-}
-
-void writeWesternText(HtmContext* cx, const uint8_t* bytes, int32_t n) {
-  const bool switchSet = cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
-  if (switchSet) emitWord(cx, TK_CHARSET, HTM_CHARSET_WESTERN);
-  writeTextRun(cx, bytes, n);
-  if (switchSet) emitWord(cx, TK_CHARSET, cx->docCharset);
 }
 
 int32_t scanStep(HtmContext* cx) {

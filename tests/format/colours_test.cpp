@@ -7,8 +7,8 @@
 #include <cctype>
 #include <string>
 
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "input/names.h"
 #include "support/context.h"
 
 namespace {

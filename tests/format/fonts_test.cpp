@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "host/decoder.h"
-#include "reader/context.h"
 #include "support/context.h"
 
 namespace {

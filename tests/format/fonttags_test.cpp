@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "format/fonts.h"
 #include "host/listing.h"
-#include "reader/context.h"
 #include "support/context.h"
 #include "support/run.h"
 

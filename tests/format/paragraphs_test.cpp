@@ -6,9 +6,9 @@
 #include <climits>
 #include <string>
 
+#include "core/context.h"
 #include "host/host.h"
 #include "host/streams.h"
-#include "reader/context.h"
 #include "support/context.h"
 #include "support/run.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "support/context.h"
 #include "support/run.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/context.h"
 #include "host/listing.h"
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "input/names.h"
 #include "support/context.h"
 #include "support/run.h"
 

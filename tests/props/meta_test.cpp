@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "input/names.h"
 #include "support/context.h"
 #include "support/run.h"
 

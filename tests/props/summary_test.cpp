@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/context.h"
 #include "props_run.h"
-#include "reader/context.h"
 #include "support/context.h"
 
 namespace {

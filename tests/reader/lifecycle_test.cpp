@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "core/context.h"
 #include "host/driver.h"
 #include "host/host.h"
 #include "platform/cursor.h"
-#include "reader/context.h"
 #include "resources/cursor.h"
 #include "support/context.h"
 

@@ -1,14 +1,13 @@
 // The tag dispatcher: names by first letter and a short comparison, opening
 // and closing forms, tags that are not closed or are cut off by the end of
 // the input, the listing rule for closing tags, and tags at a refill.
-#include "scan/dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/charsets.h"
-#include "scan/window_context.h"
+#include "input/names.h"
+#include "input/window_context.h"
 #include "support/run.h"
 
 namespace {

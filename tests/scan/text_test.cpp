@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/listing.h"
 #include "host/streams.h"
-#include "reader/context.h"
 #include "support/context.h"
 #include "support/run.h"
 

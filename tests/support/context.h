@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
-#include "reader/context.h"
 
 namespace htmtest {
 

@@ -1,12 +1,12 @@
 // Comments: where they end, what a comment without an end leaves behind,
 // and the exact rewind of a search that read ahead across refills.
-#include "scan/comments.h"
+#include "input/comments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scan/window_context.h"
+#include "input/window_context.h"
 #include "support/run.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Refill operations of the input window.  Each keeps the unread bytes by
 // moving them to the front and reads the rest of the window with one stream
 // call; only refill and refillFlush count what they read as progress.
-#include "scan/window.h"
+#include "input/window.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/text.h"
+#include "core/context.h"
+#include "core/host.h"
+#include "input/flush.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The input window: refills, the last block, the look-behind copy, and the
 // look-ahead refill with its exact rewind.
-#include "scan/window.h"
+#include "input/window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "support/context.h"
 
 namespace {

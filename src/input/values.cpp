@@ -1,7 +1,7 @@
-#include "scan/values.h"
+#include "input/values.h"
 
-#include "reader/context.h"
-#include "scan/entities.h"
+#include "core/context.h"
+#include "input/entities.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "reader/host.h"
+#include "core/host.h"
 
-#include "reader/context.h"
+#include "core/context.h"
 
 void* hostAlloc(HtmContext* cx, uint32_t size) {
   HostServices* s = cx->services;

@@ -1,6 +1,6 @@
-#include "reader/tokens.h"
+#include "core/tokens.h"
 
-#include "reader/context.h"
+#include "core/context.h"
 
 uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
   uint8_t* p = cx->out.outPtr;

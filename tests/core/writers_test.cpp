@@ -1,15 +1,15 @@
 // The shared writers: paragraph breaks, the attribute and alignment stacks,
 // and the default tab stops.
-#include "reader/writers.h"
+#include "core/writers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "host/decoder.h"
 #include "host/listing.h"
-#include "reader/context.h"
 #include "support/context.h"
 
 namespace {

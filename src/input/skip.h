@@ -1,5 +1,5 @@
-// Sections passed over up to a closing tag: script bodies, and captions in
-// the ordinary scan (tables output captions themselves).
+// Searching ahead for a closing tag, for sections passed over whole (script
+// bodies, captions) and for the tables' look-ahead.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,3 @@ struct HtmContext;
 // found, 0 when not, with the pointers, the window and the stream as they
 // were at the call.
 int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window);
-
-// Rows of the tag table: the section is passed over up to its closing tag's
-// name, or, without one, only the tag itself is.
-int32_t scriptTag(HtmContext* cx, uint8_t open);
-int32_t captionTag(HtmContext* cx, uint8_t open);

@@ -1,6 +1,6 @@
-#include "reader/writers.h"
+#include "core/writers.h"
 
-#include "reader/context.h"
+#include "core/context.h"
 
 void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
   if (cx->emitEnabled != 0 && n > 0) emitText(cx, bytes, static_cast<uint32_t>(n));
@@ -131,4 +131,15 @@ int32_t entityCharFilter(HtmContext* cx, const uint8_t* bytes) {
   if (c >= 32 || c == 13 || c == 10) return 1;
   if (c == 12) emitBare(cx, TK_PAGEBREAK);
   return 0;
+}
+
+void writeWesternText(HtmContext* cx, const uint8_t* bytes, int32_t n) {
+  const bool switchSet = cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
+  if (switchSet) emitWord(cx, TK_CHARSET, HTM_CHARSET_WESTERN);
+  writeTextRun(cx, bytes, n);
+  if (switchSet) emitWord(cx, TK_CHARSET, cx->docCharset);
+}
+
+int32_t divisorPointSize(const HtmContext* cx) {
+  return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
 }

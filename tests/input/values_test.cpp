@@ -1,13 +1,13 @@
 // Attribute values read from the window: quote modes, entities, two-byte
 // text, values longer than the buffer and values that cross a refill.
-#include "scan/values.h"
+#include "input/values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/charsets.h"
-#include "scan/window_context.h"
+#include "input/window_context.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Entity references: the table of names, numeric references, the text path
 // with its character-set switches, and references that cross a refill.
-#include "scan/entities.h"
+#include "input/entities.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "scan/dispatch.h"
-#include "scan/window_context.h"
+#include "input/names.h"
+#include "input/window_context.h"
 #include "support/run.h"
 
 namespace {

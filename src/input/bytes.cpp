@@ -1,6 +1,6 @@
-#include "scan/bytes.h"
+#include "input/bytes.h"
 
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace {
 

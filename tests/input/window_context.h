@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
 #include "host/driver.h"
 #include "host/listing.h"
 #include "host/streams.h"
-#include "reader/context.h"
 #include "support/run.h"
 
 namespace scantest {

@@ -1,14 +1,14 @@
 // Script and caption bodies: the search for the closing tag, across
 // refills, into the context's window or a window of the caller's, and the
 // exact rewind when the closing tag never comes.
-#include "scan/skip.h"
+#include "input/skip.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "scan/window_context.h"
+#include "input/window_context.h"
 #include "support/run.h"
 
 namespace {

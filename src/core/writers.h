@@ -49,3 +49,11 @@ int32_t entityCharFilter(HtmContext* cx, const uint8_t* bytes);
 
 // Writing text sets lineHasText and ends the run of hard breaks.
 void noteTextWritten(HtmContext* cx);
+
+// Writes one soft space, or decoded entity bytes, in the Western character
+// set, switching the character set around it when the document has its own.
+void writeWesternText(HtmContext* cx, const uint8_t* bytes, int32_t n);
+
+// The point size for arithmetic that divides by it: the current size, or the
+// body size when a size of 0 or less is in force.
+int32_t divisorPointSize(const HtmContext* cx);

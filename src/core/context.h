@@ -16,18 +16,22 @@
 
 #include <cstdint>
 
+#include "core/call.h"
+#include "core/chunks.h"
+#include "core/tokens.h"
+#include "core/writers.h"
+
+// The state records of the layers above, each declared by the folder that
+// owns it in a header that includes nothing above core/.
 #include "format/body.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
 #include "format/styles.h"
+#include "input/bytes.h"
+#include "input/modes.h"
+#include "input/window.h"
 #include "links/links.h"
 #include "props/summary.h"
-#include "reader/fill.h"
-#include "reader/tokens.h"
-#include "reader/writers.h"
-#include "scan/bytes.h"
-#include "scan/text.h"
-#include "scan/window.h"
 #include "tables/tables.h"
 
 struct HtmContext {

@@ -2,13 +2,13 @@
 // while searching: once the search passes the refill mark, every further
 // read goes into a scratch window of the search's own, which replaces the
 // given window's contents only when the closing tag was found.
-#include "scan/skip.h"
+#include "input/skip.h"
 
 #include <cstring>
 
-#include "reader/context.h"
-#include "reader/host.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "core/host.h"
+#include "input/names.h"
 
 namespace {
 
@@ -89,16 +89,4 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
   w.runStart = savedRun;
   if (tally != 0) streamSeek(cx, tally, 1);
   return 0;
-}
-
-int32_t scriptTag(HtmContext* cx, uint8_t open) {
-  (void)open;
-  skipToCloseTag(cx, "script", nullptr);
-  return 1;
-}
-
-int32_t captionTag(HtmContext* cx, uint8_t open) {
-  (void)open;
-  skipToCloseTag(cx, "caption", nullptr);
-  return 1;
 }

@@ -1,7 +1,7 @@
 // The named entities: two codes per name, chosen by the case of the
 // reference's first letter.  Two rows differ from the usual Western code
 // page: nbsp gives a plain space, and yuml gives 0xFF in both cases.
-#include "scan/entities.h"
+#include "input/entities.h"
 
 const EntityRow EntityTable[kEntityCount] = {
     {"aacute", 0xE1, 0xC1}, {"acirc", 0xE2, 0xC2},  {"acute", 0xB4, 0xB4},  {"aelig", 0xE6, 0xC6},

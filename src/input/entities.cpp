@@ -1,12 +1,12 @@
 // Decoding one entity reference.  The decoder does not refill the window: it
 // relies on the look-ahead kept in front of the read position, and it never
 // reads past inputEnd.
-#include "scan/entities.h"
+#include "input/entities.h"
 
 #include <cstring>
 
-#include "reader/context.h"
-#include "scan/dispatch.h"
+#include "core/context.h"
+#include "input/names.h"
 
 namespace {
 
