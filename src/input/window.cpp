@@ -108,17 +108,6 @@ bool haveTagBytes(HtmContext* cx, int32_t ahead) {
   return w.readPtr < w.inputEnd;
 }
 
-int32_t refillFromMark(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  if (isLastBlock(w)) return 0;
-  const int32_t d = static_cast<int32_t>(w.readPtr - w.keepMark);
-  w.readPtr = w.keepMark;
-  const int32_t result = refill(cx);
-  w.keepMark = w.inputBuffer;
-  w.readPtr = w.keepMark + d;
-  return result;
-}
-
 int32_t lookAheadRefill(HtmContext* cx, uint8_t* window, int32_t* tally) {
   InputWindow& w = cx->window;
   if (!isLastBlock(w)) carryUnread(w, window);

@@ -23,7 +23,6 @@ struct InputWindow {
   uint8_t* inputEnd;                                // one past the last valid byte
   uint8_t* runStart;                                // start of the pending text run
   uint8_t* refillMark;                              // start + 2560 in a full window, else inputEnd
-  uint8_t* keepMark;                                // position that refillFromMark keeps
   int32_t carryCount;                   // unread bytes carried to the front during a refill
   int32_t bytesRead;                    // bytes delivered by ordinary refills (progress)
   uint8_t lookBehind[kLookBehindSize];  // the 8 bytes before readPtr at the last refill
@@ -52,8 +51,6 @@ int32_t refillInTag(HtmContext* cx);
 // window when the input has them (refilling with refillInTag); false when no
 // byte is left at readPtr.
 bool haveTagBytes(HtmContext* cx, int32_t ahead);
-// Keeps every byte from keepMark on; 0 without reading in the last block.
-int32_t refillFromMark(HtmContext* cx);
 // Refills `window` (the context's own buffer or a scratch window) for a scan
 // that may have to rewind; lowers *tally by the bytes read.
 int32_t lookAheadRefill(HtmContext* cx, uint8_t* window, int32_t* tally);

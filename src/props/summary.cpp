@@ -19,7 +19,7 @@ constexpr int32_t kClosingTitleStart = 7;  // "</title" after the title's text
 // Empties the window and reads it afresh from the stream's position.
 void restartWindow(HtmContext* cx) {
   InputWindow& w = cx->window;
-  w.readPtr = w.inputEnd = w.runStart = w.refillMark = w.keepMark = w.inputBuffer;
+  w.readPtr = w.inputEnd = w.runStart = w.refillMark = w.inputBuffer;
   w.carryCount = 0;
   w.lookBehindLength = 0;
   refill(cx);

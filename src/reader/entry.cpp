@@ -112,7 +112,7 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   // The window starts empty, as the last block, so the first fill reads a
   // fresh window with nothing carried.
   InputWindow& win = cx->window;
-  win.readPtr = win.inputEnd = win.runStart = win.refillMark = win.keepMark = win.inputBuffer;
+  win.readPtr = win.inputEnd = win.runStart = win.refillMark = win.inputBuffer;
   win.lookBehindLength = 0;
   sealWindow(win);
 

@@ -85,19 +85,6 @@ TEST(Window, RefillInTagKeepsTheByteBeforeTheReadPosition) {
   EXPECT_EQ(w.readPtr[0], static_cast<uint8_t>(text[3072]));
 }
 
-TEST(Window, RefillFromMarkKeepsEverythingFromTheMark) {
-  const std::string text = numbered(6000);
-  htmtest::Started doc(text);
-  InputWindow& w = doc.cx->window;
-  refill(doc.cx);
-  w.keepMark = w.inputBuffer + 2000;
-  w.readPtr = w.inputBuffer + 2600;
-  EXPECT_EQ(refillFromMark(doc.cx), 1);
-  EXPECT_EQ(w.keepMark, w.inputBuffer);
-  EXPECT_EQ(w.readPtr - w.inputBuffer, 600);
-  EXPECT_EQ(std::memcmp(w.inputBuffer, text.data() + 2000, 3072), 0);
-}
-
 TEST(Window, ShortReadMarksTheLastBlock) {
   htmtest::Started doc(numbered(6000));
   doc.stream.maxRead(1000);
