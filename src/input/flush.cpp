@@ -26,7 +26,8 @@ void writeRunPart(HtmContext* cx, int32_t room) {
 }
 
 int32_t saveChunk(HtmContext* cx) {
-  if (cx->out.outPtr == nullptr || cx->chunks.chunkCount >= kChunkSlots) return 0;
+  // The last slot is kept for the tail of the call, which the fill saves.
+  if (cx->out.outPtr == nullptr || cx->chunks.chunkCount >= kChunkSlots - 1) return 0;
   writeRunPart(cx, static_cast<int32_t>(cx->out.outEnd - cx->out.outPtr) - 9);
   if (!saveOutput(cx, inputPercent(cx))) return 0;
   cx->out.outPtr = cx->out.outStart;

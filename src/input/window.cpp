@@ -76,7 +76,6 @@ int32_t refill(HtmContext* cx) {
 
 int32_t refillFlush(HtmContext* cx) {
   InputWindow& w = cx->window;
-  keepLookBehind(w);
   if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
     if (cx->emitEnabled != 0 && cx->out.outPtr != nullptr) {
       const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
@@ -85,10 +84,14 @@ int32_t refillFlush(HtmContext* cx) {
       } else if (saveChunk(cx)) {
         // saveChunk wrote what fitted and moved runStart past it.
         writeTextRun(cx, w.runStart, static_cast<int32_t>(w.readPtr - w.runStart));
+      } else {
+        // The run stays pending and the window as it is.
+        return -1;
       }
     }
     noteTextWritten(cx);
   }
+  keepLookBehind(w);
   if (!isLastBlock(w)) carryUnread(w, w.inputBuffer);
   return readIntoWindow(cx);
 }

@@ -43,6 +43,8 @@ void sealWindow(InputWindow& w);
 // Ordinary refill; 1 when the stream delivered bytes.
 int32_t refill(HtmContext* cx);
 // Writes the pending text run, then refills; the number of bytes delivered.
+// -1, with nothing refilled and the run still pending, when the run did not
+// fit and the buffer could not be saved as a chunk.
 int32_t refillFlush(HtmContext* cx);
 // The refill for readers inside a tag: like refill, but it also keeps the
 // byte before readPtr, so a reader can always step back one byte.

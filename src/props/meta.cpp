@@ -53,8 +53,9 @@ struct TextBlock {
 };
 
 void appendText(HtmContext* cx, TextBlock* t, const uint8_t* from, const uint8_t* to) {
-  if (t->failed || to <= from) return;
-  const uint32_t n = static_cast<uint32_t>(to - from);
+  if (t->failed || to <= from || t->length >= kMaxStoredText) return;
+  uint32_t n = static_cast<uint32_t>(to - from);
+  if (n > kMaxStoredText - t->length) n = kMaxStoredText - t->length;
   const uint32_t size = t->length + n + 1;
   char* grown =
       static_cast<char*>(t->data == nullptr ? hostAlloc(cx, size) : hostRealloc(cx, t->data, size));
@@ -191,8 +192,11 @@ int32_t applyMeta(HtmContext* cx, const MetaKey* key, bool named, const char* na
   return 1;
 }
 
-int32_t failMeta(HtmContext* cx) {
+// Ends the tag, and with it the call.  A text that could not be stored for
+// want of memory makes the call's result 6.
+int32_t failMeta(HtmContext* cx, bool outOfMemory) {
   hostRelease(cx, reinterpret_cast<void**>(&cx->props.metaString));
+  if (outOfMemory) cx->call.result = HTM_ERR_MEMORY;
   return 0;
 }
 
@@ -227,7 +231,7 @@ int32_t metaTag(HtmContext* cx, uint8_t open) {
   hostRelease(cx, reinterpret_cast<void**>(&ps.metaString));
 
   for (;;) {
-    if (!skipBlanks(cx)) return failMeta(cx);  // the input ended inside the tag
+    if (!skipBlanks(cx)) return failMeta(cx, false);  // the input ended inside the tag
     const uint8_t* p = w.readPtr;
     if (*p == '>') break;
     int32_t n = 0;
@@ -243,7 +247,7 @@ int32_t metaTag(HtmContext* cx, uint8_t open) {
       w.readPtr += n;
       hostRelease(cx, reinterpret_cast<void**>(&ps.metaString));
       ps.metaString = readTextValue(cx);
-      if (ps.valueFailed) return failMeta(cx);
+      if (ps.valueFailed) return failMeta(cx, true);
       stepOne(cx);
       if (w.readPtr < w.inputEnd && isQuote(*w.readPtr)) stepOne(cx);
     } else if (attrName(p, "lang") != 0 || attrName(p, "charset") != 0) {
@@ -258,7 +262,8 @@ int32_t metaTag(HtmContext* cx, uint8_t open) {
   char* content = ps.metaString;
   ps.metaString = nullptr;
   if (content == nullptr) return 1;
-  return applyMeta(cx, key, named, reinterpret_cast<const char*>(nameStart), content);
+  if (applyMeta(cx, key, named, reinterpret_cast<const char*>(nameStart), content)) return 1;
+  return failMeta(cx, true);
 }
 
 char* readTextValue(HtmContext* cx) {

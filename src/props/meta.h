@@ -33,9 +33,15 @@ const MetaKey* lookupMetaKey(const uint8_t* name);
 // tag.  The open flag makes no difference.
 int32_t metaTag(HtmContext* cx, uint8_t open);
 
+// The most bytes of one text that the reader stores from the input: a longer
+// title or content value keeps its first 64 KiB, and the rest is passed over,
+// so memory and time stay linear in the input whatever the document holds.
+inline constexpr uint32_t kMaxStoredText = 64 * 1024;
+
 // Reads a content value, or while readingTitle is 1 the text of a title
-// element, into a block from the host allocator.  Null when the text is
-// empty, or when memory ran out (then props.valueFailed is 1).
+// element, into a block from the host allocator, keeping at most the first
+// kMaxStoredText bytes.  Null when the text is empty, or when memory ran out
+// (then props.valueFailed is 1).
 char* readTextValue(HtmContext* cx);
 
 // Makes sure the byte at readPtr is in the window, refilling once readPtr

@@ -61,12 +61,14 @@ int32_t mainLoop(HtmContext* cx) {
         extendToWordEnd(cx);
         const int64_t len = w.readPtr - w.runStart;
         if (len > cx->out.outEnd - cx->out.outPtr) return 0;
-        // With the chunk queue full the refill could not save the buffer and
-        // would drop the run: end the call here and keep the run pending.
-        if (cx->chunks.chunkCount >= kChunkSlots && len + 9 >= cx->out.outEnd - cx->out.outPtr)
+        // With the chunk queue full the refill could not save the buffer:
+        // end the call here and keep the run pending.
+        if (cx->chunks.chunkCount >= kChunkSlots - 1 && len + 9 >= cx->out.outEnd - cx->out.outPtr)
           return 0;
       }
-      refillFlush(cx);
+      // A refill that could not save the buffer for want of memory keeps the
+      // run pending in the window; the call ends and the next one goes on.
+      if (refillFlush(cx) < 0) return 0;
       continue;
     }
     if (!scanStep(cx)) return 0;
@@ -115,7 +117,7 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
   if (cx->startPending == 1) {
     writePreamble(cx);
   } else if (q.chunkCount > 0) {
-    handOutChunk(cx, buffer, length, percent);
+    handOutChunk(cx, buffer, size, length, percent);
     cx->out.outPtr = nullptr;
     return 0;
   } else {
@@ -134,9 +136,11 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
     cx->out.outPtr = nullptr;
     return cx->call.result;
   }
-  if (q.chunkCount < kChunkSlots) saveOutput(cx, *percent);
+  // saveChunk keeps the last slot free for this tail.  Without memory for
+  // it the tail is lost, and the call says so.
+  if (q.chunkCount >= kChunkSlots || !saveOutput(cx, *percent)) cx->call.result = HTM_ERR_MEMORY;
   cx->out.outPtr = buffer;
-  handOutChunk(cx, buffer, length, percent);
+  handOutChunk(cx, buffer, size, length, percent);
   cx->out.outPtr = nullptr;
-  return 0;
+  return cx->call.result;
 }

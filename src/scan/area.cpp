@@ -28,12 +28,17 @@ void writeAltText(HtmContext* cx, const uint8_t* text, int32_t n) {
   OutputState& o = cx->out;
   if (o.outPtr == nullptr || cx->emitEnabled == 0) return;
   // One slot is left for the tail of the call, which the fill saves last.
+  bool saveFailed = false;
   if (n + 9 > o.outEnd - o.outPtr && o.outPtr > o.outStart &&
       cx->chunks.chunkCount < kChunkSlots - 1) {
     cx->window.runStart = cx->window.readPtr;  // no text of the tag is pending
-    saveChunk(cx);
+    saveFailed = saveChunk(cx) == 0;
   }
-  if (o.outPtr >= o.outEnd) return;
+  if (o.outPtr >= o.outEnd) {
+    // A text dropped because its chunk could not be allocated is lost output.
+    if (saveFailed) cx->call.result = HTM_ERR_MEMORY;
+    return;
+  }
   writeTextRun(cx, text, n);
 }
 

@@ -235,4 +235,41 @@ TEST(MetaTagScan, AllocationFailureAtEachStep) {
   }
 }
 
+// A stored text keeps its first kMaxStoredText bytes; the rest of the value
+// is passed over, and the document reads on after the tag.
+TEST(StoredTextLimit, LongValuesKeepTheirFirstBytesAndTheTextAfterThem) {
+  const std::string content(200000, 'k');
+  for (const std::string& html : {"<meta name=keywords content=\"" + content + "\">after",
+                                  "<title>" + content + "</title><body>after"}) {
+    htmtest::Started doc(html);
+    std::string text;
+    while (!doc.session.done()) {
+      for (const auto& t : doc.session.fill(4096).tokens)
+        if (t.code == TK_TEXT) text += t.bytes(4, t.operands.size() - 4);
+    }
+    SummaryRecord record{};
+    doc.session.summary(record, 0);
+    const char* stored = html[1] == 'm' ? doc.cx->props.summary.keywords : record.title;
+    ASSERT_NE(stored, nullptr) << html.substr(0, 20);
+    EXPECT_EQ(std::strlen(stored), kMaxStoredText) << html.substr(0, 20);
+    EXPECT_EQ(text, "after") << html.substr(0, 20);
+  }
+}
+
+// A quoted value that never closes is read to the end of the input: the
+// memory it takes and the allocations it makes must not grow with it.
+TEST(StoredTextLimit, UnterminatedValueTakesMemoryIndependentOfItsLength) {
+  auto measure = [](size_t bytes) {
+    const std::string html = "<meta name=x content=\"" + std::string(bytes, 'v');
+    htmtest::Started doc(html);
+    while (!doc.session.done()) doc.session.fill(65536);
+    return std::pair{doc.host.allocator().peakBytes(), doc.host.allocator().calls()};
+  };
+  const auto [peak1, calls1] = measure(2u << 20);
+  const auto [peak2, calls2] = measure(4u << 20);
+  EXPECT_EQ(peak1, peak2);
+  EXPECT_EQ(calls1, calls2);
+  EXPECT_LT(peak2, sizeof(HtmContext) + 2 * kMaxStoredText);
+}
+
 }  // namespace
