@@ -26,18 +26,18 @@ int32_t registerFace(HtmContext* cx, const char* name, int32_t length, uint8_t p
   return notifyHost(cx, HTM_EVENT_FONT, reinterpret_cast<uintptr_t>(&record));
 }
 
-// A spec reads "face size styles": the face is everything before the first
-// space that is followed by a digit 1 to 9.
-bool parseSpec(const char* spec, int32_t* faceLength, int32_t* size, uint8_t* styles) {
+// A setting string reads "face size styles": the face is everything before
+// the first space that is followed by a digit 1 to 9.
+bool parseFontSetting(const char* text, int32_t* faceLength, int32_t* size, uint8_t* styles) {
   const char* split = nullptr;
-  for (const char* p = spec; *p != '\0'; ++p) {
+  for (const char* p = text; *p != '\0'; ++p) {
     if (*p == ' ' && p[1] >= '1' && p[1] <= '9') {
       split = p;
       break;
     }
   }
   if (split == nullptr) return false;
-  *faceLength = static_cast<int32_t>(split - spec);
+  *faceLength = static_cast<int32_t>(split - text);
   const char* p = split + 1;
   int32_t n = 0;
   while (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
@@ -94,19 +94,19 @@ int32_t loadFontSetting(HtmContext* cx, int32_t index) {
   if (index < 0 || index >= FaceFont) return 0;
   FontState& f = cx->fonts;
   FontSetting& s = f.settings[index];
-  const char* spec = DefaultFontSpecs[index];
+  const char* text = DefaultFontSpecs[index];
   int32_t faceLength = 0;
   int32_t size = 0;
-  if (!parseSpec(spec, &faceLength, &size, &s.styleFlags)) return 0;
+  if (!parseFontSetting(text, &faceLength, &size, &s.styleFlags)) return 0;
   s.pointSize = size;
   const bool fixedPitch = index >= ListingFont && index <= PreFont;
-  const int32_t answer = registerFace(cx, spec, faceLength, fixedPitch ? 0x31 : 0);
+  const int32_t answer = registerFace(cx, text, faceLength, fixedPitch ? 0x31 : 0);
   if (answer == 0) return 0;
   const uint32_t id = static_cast<uint32_t>(answer - 1);
   bool known = false;
   for (int32_t i = 0; i < f.faceCount; ++i)
     known = known || f.faces[i].id == static_cast<uint8_t>(id);
-  if (!known) addFace(cx, id, spec, faceLength);
+  if (!known) addFace(cx, id, text, faceLength);
   s.fontId = id;
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "host/decoder.h"
 #include "host/listing.h"
 #include "support/context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -158,7 +159,12 @@ TEST_P(TabStops, LieFactorTimesAnInchOverThePointSizeApart) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TabStops,
                          ::testing::Values(TabCase{10, 5, 720}, TabCase{12, 5, 600},
                                            TabCase{10, 9, 1296}, TabCase{7, 5, 1028},
-                                           TabCase{0, 5, 600}));
+                                           TabCase{0, 5, 600}),
+                         [](const ::testing::TestParamInfo<TabCase>& p) {
+                           return htmtest::caseName(p.index, std::to_string(p.param.pointSize) +
+                                                                 " points factor " +
+                                                                 std::to_string(p.param.factor));
+                         });
 
 TEST_F(Writers, NothingIsWrittenWithoutABuffer) {
   cx->out.outPtr = nullptr;

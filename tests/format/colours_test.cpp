@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "input/names.h"
 #include "support/context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"#ff00", 0, kUntouched, 5}, ColourCase{"Aqu", 0, kUntouched, 2},
         // A '<' or '>' that breaks a hexadecimal value is left for the tag's
         // reader, so the scan does not run on past the end of the tag.
-        ColourCase{"#fff>", 0, kUntouched, 4}, ColourCase{"ab<b>", 0, kUntouched, 2}));
+        ColourCase{"#fff>", 0, kUntouched, 4}, ColourCase{"ab<b>", 0, kUntouched, 2}),
+    htmtest::CaseName());
 
 // A value that runs over the end of a full window is read across the refill,
 // with its first byte kept for the name lookup.

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/names.h"
+
 namespace {
 
 using htmhost::FileStream;
@@ -68,7 +70,8 @@ TEST_P(MemoryStreamBadSeek, FailsAndLeavesThePositionAlone) {
 INSTANTIATE_TEST_SUITE_P(OutOfRange, MemoryStreamBadSeek,
                          testing::Values(BadSeek{-1, 0}, BadSeek{11, 0}, BadSeek{-6, 1},
                                          BadSeek{6, 1}, BadSeek{0, 2}, BadSeek{0, -1},
-                                         BadSeek{INT32_MAX, 1}, BadSeek{INT32_MIN, 1}));
+                                         BadSeek{INT32_MAX, 1}, BadSeek{INT32_MIN, 1}),
+                         htmtest::CaseName());
 
 TEST(MemoryStreamTest, LimitMakesTheInputShorter) {
   MemoryStream m("0123456789");

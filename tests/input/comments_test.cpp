@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/window_context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A comment at the very end of the input.
                       CommentCase{"x<!-- y -->", "TEXT \"x\"\n"},
                       // A declaration is not a comment.
-                      CommentCase{"<!DOCTYPE html>q", "TEXT \"q\"\n"}));
+                      CommentCase{"<!DOCTYPE html>q", "TEXT \"q\"\n"}),
+    htmtest::CaseName());
 
 TEST(SkipComment, ManyDashesStillEndTheComment) {
   const std::string html = "<!--" + std::string(300, '-') + ">after";

@@ -9,6 +9,7 @@
 
 #include "input/names.h"
 #include "input/window_context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"&#123456;", "&#12345;", 6}, DecodeCase{"&#00010004", "&#10004;", 9},
         // Failures give a lone '&', and the rest reads as text.
         DecodeCase{"&#5;", "&", 0}, DecodeCase{"&#x41;", "&", 0}, DecodeCase{"&#0;", "&", 0},
-        DecodeCase{"&#;", "&", 0}, DecodeCase{"&#", "&", 0}));
+        DecodeCase{"&#;", "&", 0}, DecodeCase{"&#", "&", 0}),
+    htmtest::CaseName());
 
 struct TextCase {
   const char* html;
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"a&#7;b", "TEXT \"a\"\nTEXT \"&\"\nTEXT \"#7;b\"\n"},
                       TextCase{"&#123456;", "TEXT \"&#12345;\"\nTEXT \"6;\"\n"},
                       // Suppressed text takes its references with it.
-                      TextCase{"<title>&eacute;</title>x", "TEXT \"x\"\n"}));
+                      TextCase{"<title>&eacute;</title>x", "TEXT \"x\"\n"}),
+    htmtest::CaseName());
 
 TEST(EntityText, DocumentCharsetIsSwitchedAroundDecodedText) {
   EXPECT_EQ(scantest::bodyWithCharset("caf&eacute; ok", 2),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "input/window_context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -134,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An opening body tag ends the suppression; its closing tag does nothing.
         SkipCase{"<head>h<body>b", "TEXT \"b\"\n"}, SkipCase{"<head>h</body>b", ""},
         // After the body tag a title is ordinary text.
-        SkipCase{"<body><title>T</title>x", "TEXT \"T\"\nTEXT \"x\"\n"}));
+        SkipCase{"<body><title>T</title>x", "TEXT \"T\"\nTEXT \"x\"\n"}),
+    htmtest::CaseName());
 
 TEST(SkipToCloseTag, ScriptWithoutEndKeepsEveryByteOfText) {
   const std::string script = scantest::filler(9000, 's');

@@ -8,6 +8,7 @@
 
 #include "host/charsets.h"
 #include "input/window_context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"=\"Times New Roman\">", "Times New Roman", 15, "\">"},
                       // Tabs and line ends do not end a bare value; only a space does.
                       ValueCase{"=a\tb\nc d", "a\tb\nc", 5, " d"},
-                      ValueCase{"=\"\" x", "", 0, "\" x"}));
+                      ValueCase{"=\"\" x", "", 0, "\" x"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Entities, ReadAttrValue,
                          ::testing::Values(ValueCase{"=\"&lt;&gt;\">", "<>", 2, "\">"},
@@ -56,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Entities, ReadAttrValue,
                                            ValueCase{"=\"&copy2\"",
                                                      "\xA9"
                                                      "2",
-                                                     2, "\""}));
+                                                     2, "\""}),
+                         htmtest::CaseName());
 
 // ESC $ B selects two-byte text, in which a '>' is a character byte; ESC ( B
 // goes back to single bytes.
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     Iso2022, ReadAttrValue,
     ::testing::Values(ValueCase{"=\"\x1b$B>A\x1b(B\">", "\x1b$B>A\x1b(B", 8, "\">"},
                       ValueCase{"=x\x1b$B>A\x1b(B>", "x\x1b$B>A\x1b(B", 9, "B>"},
-                      ValueCase{"=\"\x1b$B>\r>\"", "\x1b$B>\r", 5, "\r>"}));
+                      ValueCase{"=\"\x1b$B>\r>\"", "\x1b$B>\r", 5, "\r>"}),
+    htmtest::CaseName());
 
 TEST(ReadAttrValueInput, EndOfInputInsideTheValueGivesZeroAndKeepsTheText) {
   WindowContext c("=\"abc");

@@ -7,6 +7,7 @@
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_P(SampleListing, MatchesItsStoredListing) {
 INSTANTIATE_TEST_SUITE_P(Modes, SampleListing,
                          ::testing::Values(GoldenCase{"module/sample.listing", 0},
                                            GoldenCase{"module/sample-structure.listing",
-                                                      HTM_OPT_STRUCTURE}));
+                                                      HTM_OPT_STRUCTURE}),
+                         htmtest::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/listing.h"
 #include "input/names.h"
 #include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CharsetLookup,
                                            NameCase{"gb", 94}, NameCase{"iso", 5},
                                            NameCase{"koi8-r", 0}, NameCase{"ks_c_5601-1987", 4},
                                            NameCase{"dos-862", 35}, NameCase{"windows-125", 5},
-                                           NameCase{"utf-8x", 0}, NameCase{"x", 1}));
+                                           NameCase{"utf-8x", 0}, NameCase{"x", 1}),
+                         htmtest::CaseName());
 
 TEST(CharsetLookup, OutsideAFillNothingIsWritten) {
   htmtest::Started doc("");
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"<?xml version=\"1.0\"?>x", "TEXT \"x\"\n"},
         DeclarationCase{"<?xml encoding=\"koi8-r\"?>x", "CHARSET 0\nTEXT \"x\"\n"},
         // Without "?>" the declaration is ignored and passed over as a tag.
-        DeclarationCase{"<?xml encoding=\"utf-8\">x", "TEXT \"x\"\n"}));
+        DeclarationCase{"<?xml encoding=\"utf-8\">x", "TEXT \"x\"\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     FirstWins, Declarations,
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "CHARSET 6\nCHARSET 6\nTEXT \"x\"\n"},
         DeclarationCase{"<meta http-equiv=content-type content=\"text/html; charset=koi8\">"
                         "<meta http-equiv=content-type content=\"text/html; charset=utf-8\">x",
-                        "CHARSET 0\nCHARSET 53\nTEXT \"x\"\n"}));
+                        "CHARSET 0\nCHARSET 53\nTEXT \"x\"\n"}),
+    htmtest::CaseName());
 
 TEST(Declarations, NoMemoryForTheXmlCopyGivesResultSixAndGoesOn) {
   htmtest::Started doc("<?xml version=\"1.0\" encoding=\"utf-8\"?>text");

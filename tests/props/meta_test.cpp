@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "input/names.h"
 #include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MetaCase{"<META HTTP-EQUIV=Security CONTENT=3>", "security=3\n"},
                       MetaCase{"<meta name=lastsaveby lang=en content=Bob>", "lastSavedBy=Bob\n"},
                       MetaCase{"<meta name=template content=t><meta name=revision content=r>",
-                               "template=t\nrevision=r\n"}));
+                               "template=t\nrevision=r\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, MetaTags,
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         MetaCase{"<meta name=NumberOfWords content=\"+8\">", "numberOfWords=8\n"},
         MetaCase{"<meta name=NumberOfWords content=many>", ""},
         MetaCase{"<meta name=NumberOfWords content=99999999999>", "numberOfWords=2147483647\n"},
-        MetaCase{"<meta name=NumberOfWords content=-99999999999>", "numberOfWords=-2147483648\n"}));
+        MetaCase{"<meta name=NumberOfWords content=-99999999999>", "numberOfWords=-2147483648\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, MetaTags,
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A charset attribute is no declaration.
         MetaCase{"<meta charset=utf-8 name=k content=v>", "keywords=v\n"},
         // Closing tags are read like opening ones.
-        MetaCase{"</meta name=k content=v>", "keywords=v\n"}));
+        MetaCase{"</meta name=k content=v>", "keywords=v\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Values, MetaTags,
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MetaCase{"<meta name=k content=\"a\" b\">", "keywords=a\n"},
                       MetaCase{"<meta name=k content=\"x\"\r\n>", "keywords=x\n"},
                       MetaCase{"<meta name=k content=\"line\r\nbreak\">",
-                               "keywords=line\r\nbreak\n"}));
+                               "keywords=line\r\nbreak\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ContentType, MetaTags,
@@ -140,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The charset text is looked up by prefix: x begins x-sjis.
         MetaCase{"<meta http-equiv=content content=\"text/html; charset=x\">", "charset=1\n"},
         MetaCase{"<meta http-equiv=content-type content=\"text/html; charset=\">", ""},
-        MetaCase{"<meta http-equiv=content-type content=text/html>", ""}));
+        MetaCase{"<meta http-equiv=content-type content=text/html>", ""}),
+    htmtest::CaseName());
 
 TEST(MetaKeyTable, EveryKeyFindsItselfAndShorterNamesFindTheFirstTheyBegin) {
   for (int32_t i = 0; i < kMetaKeyCount; ++i) {

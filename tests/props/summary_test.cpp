@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "props_run.h"
 #include "support/context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -157,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A quote with nothing after it does not end the text: it is kept.
         HeadCase{"<title>\"Quoted\"", "Quoted\"", nullptr},
         // Cut off inside a meta tag: the pass ends, the record keeps what it had.
-        HeadCase{"<title>t</title><meta name=author content=x", "t", nullptr}));
+        HeadCase{"<title>t</title><meta name=author content=x", "t", nullptr}),
+    htmtest::CaseName());
 
 TEST(SummaryPass, TitleAndMetaAcrossWindowRefills) {
   std::string doc = "<head>" + std::string(2550, ' ') + "<title>" + std::string(3000, 't') +

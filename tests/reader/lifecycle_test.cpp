@@ -9,6 +9,7 @@
 #include "platform/cursor.h"
 #include "resources/cursor.h"
 #include "support/context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ TEST_P(AllocationByFlags, InteractiveUseSetsUpLinksAndTellsTheHostOnce) {
 INSTANTIATE_TEST_SUITE_P(Flags, AllocationByFlags,
                          ::testing::Values(FlagCase{0x00, true}, FlagCase{0x02, true},
                                            FlagCase{0x40, true}, FlagCase{0x01, false},
-                                           FlagCase{0x10, false}, FlagCase{0x11, false}));
+                                           FlagCase{0x10, false}, FlagCase{0x11, false}),
+                         htmtest::CaseName());
 
 TEST(Lifecycle, FailedAllocationReturnsNullAndStillSetsTheResultFlag) {
   htmhost::Host host;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{"<underline>a</u>", "ATTR +underline\nTEXT \"a\"\nATTR -underline\n"},
         CharCase{"<s>x</strike>", "ATTR +strike\nTEXT \"x\"\nATTR -strike\n"},
         CharCase{"<sup>2</sup>", "ATTR +superscript\nTEXT \"2\"\nATTR -superscript\n"},
-        CharCase{"<subtitle>2</sub>", "ATTR +subscript\nTEXT \"2\"\nATTR -subscript\n"}));
+        CharCase{"<subtitle>2</sub>", "ATTR +subscript\nTEXT \"2\"\nATTR -subscript\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Nesting, CharacterTags,
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // </s> takes the repeat off the stack; </strike> then finds the push
         // that switched the attribute on.
         CharCase{"<s><strike>x</s>y</strike>",
-                 "ATTR +strike\nTEXT \"x\"\nTEXT \"y\"\nATTR -strike\n"}));
+                 "ATTR +strike\nTEXT \"x\"\nTEXT \"y\"\nATTR -strike\n"}),
+    htmtest::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, CharacterTags,
@@ -81,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string(kNormal)},
                       CharCase{"<small>x</small>",
                                "FONT id=1 size=10 face=\"Times New Roman\"\nTEXT \"x\"\n" +
-                                   std::string(kNormal)}));
+                                   std::string(kNormal)}),
+    htmtest::CaseName());
 
 }  // namespace

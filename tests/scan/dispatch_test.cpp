@@ -8,6 +8,7 @@
 #include "host/charsets.h"
 #include "input/names.h"
 #include "input/window_context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"abc", "ab", 3, 2},  // the input ends first
                       CompareCase{"ab", "abc", 3, 1},  // the pattern ends first
                       CompareCase{"abc", "xyz", 0, 0}, CompareCase{"abc", "xyz", -1, 0},
-                      CompareCase{"@", "`", 1, 0}));
+                      CompareCase{"@", "`", 1, 0}),
+    htmtest::CaseName());
 
 struct TagCase {
   std::string html;
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // "t" of "titlet" is a tt tag.
                       TagCase{"<body><titlet>x</tt>y",
                               "FONT id=2 size=10 face=\"Courier New\"\nTEXT \"x\"\n"
-                              "FONT id=1 size=12 face=\"Times New Roman\"\nTEXT \"y\"\n"}));
+                              "FONT id=1 size=12 face=\"Times New Roman\"\nTEXT \"y\"\n"}),
+    htmtest::CaseName());
 
 TEST(Dispatch, ClosingTagInsideListingIsTextUnlessItEndsTheElement) {
   const auto listing = [](HtmContext* cx) { cx->scan.listingMode = 1; };
