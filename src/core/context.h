@@ -28,6 +28,7 @@
 #include "format/paragraphs.h"
 #include "format/styles.h"
 #include "input/bytes.h"
+#include "input/comments.h"
 #include "input/modes.h"
 #include "input/window.h"
 #include "links/links.h"
@@ -35,7 +36,8 @@
 #include "tables/tables.h"
 
 struct HtmContext {
-  InputWindow window;  // the input window and its pointers
+  InputWindow window;    // the input window and its pointers
+  CommentMemo comments;  // what failed comment searches learned
 
   // The host.
   uint32_t hostHandle;     // first argument of every notify call

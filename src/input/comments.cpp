@@ -47,10 +47,35 @@ bool endsComment(int32_t mode, uint8_t b, uint8_t dashes) {
   return mode == 1 || dashes >= kClosingDashes;
 }
 
+// The stream position of a window byte: the stream stands just after the
+// window's last byte.  -1 when the stream cannot tell.
+int32_t streamPositionOf(HtmContext* cx, const uint8_t* p) {
+  const int32_t end = streamTell(cx);
+  if (end < 0) return -1;
+  const int64_t position = static_cast<int64_t>(end) - (cx->window.inputEnd - p);
+  return position >= 0 && position < INT32_MAX ? static_cast<int32_t>(position) : -1;
+}
+
+bool knownToFail(const HtmContext* cx, int32_t mode, int32_t start) {
+  const CommentMemo& m = cx->comments;
+  return start >= 0 && m.failedFrom[mode] != 0 && m.charset == cx->scanClasses.charset &&
+         start >= m.failedFrom[mode] - 1;
+}
+
+void noteFailure(HtmContext* cx, int32_t mode, int32_t start) {
+  CommentMemo& m = cx->comments;
+  if (start < 0) return;
+  if (m.charset != cx->scanClasses.charset) m.failedFrom[0] = m.failedFrom[1] = 0;
+  m.charset = cx->scanClasses.charset;
+  if (m.failedFrom[mode] == 0 || start + 1 < m.failedFrom[mode]) m.failedFrom[mode] = start + 1;
+}
+
 }  // namespace
 
 int32_t skipComment(HtmContext* cx, int32_t mode) {
   InputWindow& w = cx->window;
+  const int32_t start = streamPositionOf(cx, w.readPtr);
+  if (knownToFail(cx, mode, start)) return 1;
   CommentRewind r;
   r.readPtr = w.readPtr;
   r.inputEnd = w.inputEnd;
@@ -91,5 +116,6 @@ int32_t skipComment(HtmContext* cx, int32_t mode) {
   w.refillMark = r.refillMark;
   w.runStart = r.runStart;
   if (r.tally != 0) streamSeek(cx, r.tally, 1);
+  noteFailure(cx, mode, start);
   return 1;
 }

@@ -115,6 +115,7 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   win.readPtr = win.inputEnd = win.runStart = win.refillMark = win.inputBuffer;
   win.lookBehindLength = 0;
   sealWindow(win);
+  cx->comments = CommentMemo{};
 
   int32_t result = 0;
   if (!loadFontSetting(cx, HeadingFallbackFont)) result = HTM_ERR_MEMORY;

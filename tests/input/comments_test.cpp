@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "core/context.h"
+#include "host/listing.h"
 #include "input/window_context.h"
+#include "support/context.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -142,6 +145,54 @@ TEST(SkipComment, CommentWithoutEndIsReadAsTextWithNothingLost) {
   const htmhost::RunResult run = htmhost::runDocument(host, stream.stream());
   ASSERT_TRUE(run.ok()) << run.error;
   EXPECT_EQ(htmtest::joinedText(run), html);
+}
+
+// Comments that never close, repeated: each failed search is remembered,
+// so the stream is read a bounded number of times over, not once per tag.
+TEST(CommentMemo, RepeatedUnclosedCommentsReadTheInputInLinearTime) {
+  for (const std::string unit : {"<!--x--", "<!-- a ", "<!--->-"}) {
+    auto delivered = [&](size_t copies) {
+      std::string html;
+      for (size_t i = 0; i < copies; ++i) html += unit;
+      htmhost::Host host;
+      htmhost::MemoryStream stream(html);
+      htmhost::RunOptions options;
+      options.bufferSize = 65536;
+      const auto run = htmhost::runDocument(host, stream.stream(), options);
+      EXPECT_TRUE(run.ok()) << run.error;
+      return static_cast<double>(stream.bytesDelivered()) / static_cast<double>(html.size());
+    };
+    EXPECT_LT(delivered(20000), 4.0) << unit;
+    EXPECT_LT(delivered(40000), 4.0) << unit;
+  }
+}
+
+// The remembered failures change nothing in the output: a run with one
+// token a call, whose memo is cleared before every call (so that no search
+// can use an earlier one), gives the same listing as a run that keeps it.
+TEST(CommentMemo, OutputIsTheSameAsWithoutTheMemo) {
+  const char* const pieces[] = {"<!--x--", "<!-- a ", "-->",   ">",    "<!-- ok -->", "word ", "--",
+                                "<b>",     "</b>",    "\x82<", "<!--", "- ->",        "\n"};
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    uint32_t state = seed;
+    std::string html;
+    while (html.size() < 3000 + 300 * seed) {
+      state = state * 1103515245u + 12345u;
+      html += pieces[(state >> 16) % std::size(pieces)];
+    }
+    auto listing = [&](bool clearEachCall) {
+      htmtest::Started doc(html);
+      std::string out;
+      for (int call = 0; !doc.session.done() && call < 1000000; ++call) {
+        if (clearEachCall) doc.cx->comments = CommentMemo{};
+        const auto fill = doc.session.fill(1);
+        EXPECT_TRUE(fill.error.empty()) << fill.error;
+        out += htmhost::listing(fill.tokens);
+      }
+      return out;
+    };
+    EXPECT_TRUE(listing(true) == listing(false)) << "seed " << seed;
+  }
 }
 
 }  // namespace
