@@ -17,9 +17,11 @@ constexpr uint8_t plainClass(uint32_t b) {
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   if (table->valid != 0 && table->charset == charset) return;
   HostServices* s = cx->services;
+  table->firstLead = 256;
   for (uint32_t b = 0; b < 256; ++b) {
     const bool lead = s->isLeadByte != nullptr && s->isLeadByte(s, b, charset) != 0;
     table->cls[b] = lead ? static_cast<uint8_t>(kLead) : plainClass(b);
+    if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
   }
   table->charset = charset;
   table->valid = 1;

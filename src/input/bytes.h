@@ -17,9 +17,10 @@ enum ByteClass : uint8_t {
 };
 
 struct ByteClasses {
-  uint8_t cls[256];  // ByteClass of each byte value
-  uint32_t charset;  // host character-set id the lead bytes were asked for
-  int32_t valid;     // 1 once built
+  uint8_t cls[256];   // ByteClass of each byte value
+  uint32_t charset;   // host character-set id the lead bytes were asked for
+  int32_t valid;      // 1 once built
+  int32_t firstLead;  // the smallest byte value that begins a double-byte character; 256: none
 };
 
 // Builds `table` for `charset` unless it already answers for it.

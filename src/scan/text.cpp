@@ -9,6 +9,10 @@
 // byte-at-a-time scanner would.
 #include "scan/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "input/entities.h"
 #include "scan/dispatch.h"
@@ -52,6 +56,10 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
     while (q < limit && cls[*q] == kPrintable) ++q;
     if (q != p) {
       s.spaceAllowed = 1;
+      if (!preformatted(s)) {
+        q = skipPlainText(cx->fillClasses, q, limit);
+        if (q[-1] == ' ') s.spaceAllowed = 0;
+      }
       p = q;
       if (p >= limit) break;
     }
@@ -182,6 +190,48 @@ int32_t entityReference(HtmContext* cx) {
 }
 
 }  // namespace
+
+// Takes plain text from p on, where the byte before p was a printable byte
+// just taken: printable bytes, and single spaces that each follow one.  Stops
+// at the first byte that needs a decision of its own (a control byte, '<',
+// '&', a possible lead byte, a space after a space) or at limit.  Outside
+// preformatted text this is exactly what takeRun takes byte by byte; sixteen
+// bytes are looked at a time where the machine allows.
+uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
+  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i lessThan = _mm_set1_epi8('<');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const bool leads = t.firstLead < 256;
+  const __m128i firstLead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  while (limit - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i special = _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl);
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(x, lessThan));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(x, ampersand));
+    if (leads) special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(x, firstLead), x));
+    const uint32_t spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space)));
+    const uint32_t stop =
+        static_cast<uint32_t>(_mm_movemask_epi8(special)) | (spaces & ((spaces << 1) | afterSpace));
+    if (stop != 0) return p + __builtin_ctz(stop);
+    afterSpace = (spaces >> 15) & 1;
+    p += 16;
+  }
+#endif
+  for (; p < limit; ++p) {
+    const uint8_t c = t.cls[*p];
+    if (c == kPrintable) {
+      afterSpace = 0;
+    } else if (c == kSpace && afterSpace == 0) {
+      afterSpace = 1;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
 
 int32_t writePendingRun(HtmContext* cx) {
   InputWindow& w = cx->window;

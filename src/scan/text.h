@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+struct ByteClasses;
 struct HtmContext;
 
 // Handles the byte at readPtr: a tag, an entity reference or text.  Returns 0
@@ -12,3 +13,9 @@ int32_t scanStep(HtmContext* cx);
 // Writes the pending run (runStart to readPtr) unless text is suppressed.
 // Returns 0, leaving the run pending, when it does not fit in the buffer.
 int32_t writePendingRun(HtmContext* cx);
+
+// Takes plain text from p on, where the byte before p was a printable byte
+// just taken: printable bytes, and single spaces that each follow one.
+// Returns the first byte not taken (a control byte, '<', '&', a byte from the
+// first lead byte up, a space after a space) or limit.
+uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);

@@ -1,7 +1,10 @@
 // Text runs and white space.
+#include "scan/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "host/driver.h"
@@ -153,6 +156,53 @@ TEST(TextRunsRefill, WordAcrossTheRefillMarkStaysWhole) {
     const size_t at = text.find("strad");
     if (at != std::string::npos) {
       EXPECT_NE(text.find("straddling"), std::string::npos);
+    }
+  }
+}
+
+// The plain-text skip takes sixteen bytes at a time; it must stop exactly
+// where the byte rule stops, wherever the stopping byte falls in a block.
+TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
+  const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
+  for (int32_t firstLead : {256, 0x80, 0xE0}) {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b) {
+      t.cls[b] = b == '<'   ? kTagOpen
+                 : b == '&' ? kAmpersand
+                 : b == ' ' ? kSpace
+                 : b < 0x20 ? kControl
+                            : kPrintable;
+      if (b >= firstLead) t.cls[b] = kLead;
+    }
+    t.firstLead = firstLead;
+    uint32_t state = static_cast<uint32_t>(firstLead);
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<uint8_t> bytes(80);
+      for (uint8_t& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        // Mostly letters, so that long stretches reach the block loop.
+        const uint32_t r = (state >> 16) % 40;
+        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+      }
+      const size_t start = 1 + round % 7;
+      const size_t end = start + static_cast<size_t>(round % 73);
+      // The byte rule: printable bytes, and a space only after a byte that
+      // was not a space.
+      size_t want = start;
+      bool afterSpace = false;
+      for (; want < end; ++want) {
+        const uint8_t c = t.cls[bytes[want]];
+        if (c == kPrintable) {
+          afterSpace = false;
+        } else if (c == kSpace && !afterSpace) {
+          afterSpace = true;
+        } else {
+          break;
+        }
+      }
+      const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
+      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want)
+          << "lead bytes from " << firstLead << ", round " << round;
     }
   }
 }
