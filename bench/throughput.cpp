@@ -1,15 +1,77 @@
-// Bytes per second through htmFillBuffer with a counting host, for plain
-// prose and for markup-heavy text, next to memchr over the same bytes.
+// Throughput of the reader against its peers and against the limit.
+//
+// Every corpus class is read by: the reader (option bits 0x01, a 64 KiB and
+// a 4 KiB host buffer), libxml2's HTML SAX parser (push mode, 4 KiB chunks,
+// no callbacks), Gumbo (whole document), and memchr for '<' over the same
+// bytes.  Compare the figures of one run only: this machine's speed drifts.
+//
+// Corpora:
+//   built in               prose and markup generated here
+//   HTM_BENCH_CORPUS=DIR   every file of DIR is one class (bench/make_corpus.py)
+//   HTM_BENCH_REAL=FILE    a list of HTML paths, one per line: one class, "real"
 #include <benchmark/benchmark.h>
+#include <htmreader/htmreader.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
-#include "host/streams.h"
+
+#if HTM_BENCH_LIBXML2
+#include <libxml/HTMLparser.h>
+#endif
+#if HTM_BENCH_GUMBO
+#include <gumbo.h>
+#endif
 
 namespace {
+
+struct Corpus {
+  explicit Corpus(std::string n) : name(std::move(n)) {}
+  std::string name;
+  std::vector<std::string> documents;
+  size_t bytes = 0;
+};
+
+// A stream over bytes that are kept elsewhere: nothing is copied.
+struct ViewStream {
+  HostStream api{};  // first, so a HostStream* converts to the record
+  const char* data = nullptr;
+  int32_t size = 0;
+  int32_t position = 0;
+
+  explicit ViewStream(const std::string& bytes)
+      : data(bytes.data()), size(static_cast<int32_t>(bytes.size())) {
+    api.read = &read;
+    api.seek = &seek;
+    api.tell = &tell;
+  }
+  static ViewStream* self(HostStream* s) { return reinterpret_cast<ViewStream*>(s); }
+  static int32_t HTM_CALL read(HostStream* s, void* buffer, int32_t count) {
+    ViewStream* v = self(s);
+    const int32_t n = count < v->size - v->position ? count : v->size - v->position;
+    if (n <= 0) return 0;
+    std::memcpy(buffer, v->data + v->position, static_cast<size_t>(n));
+    v->position += n;
+    return n;
+  }
+  static int32_t HTM_CALL seek(HostStream* s, int32_t offset, int32_t origin) {
+    ViewStream* v = self(s);
+    const int64_t to = (origin == 0 ? 0 : int64_t{v->position}) + offset;
+    if ((origin != 0 && origin != 1) || to < 0 || to > v->size) return -1;
+    v->position = static_cast<int32_t>(to);
+    return v->position;
+  }
+  static int32_t HTM_CALL tell(HostStream* s) { return self(s)->position; }
+};
 
 std::string prose(size_t bytes) {
   static const char* const words[] = {"the",   "reader", "scans",  "a",       "window", "of",
@@ -29,63 +91,146 @@ std::string markup(size_t bytes) {
   return s;
 }
 
-void readAll(benchmark::State& state, const std::string& doc) {
-  std::vector<uint8_t> buffer(65536 + HTM_FILL_RESERVE);
-  for (auto _ : state) {
-    htmhost::Host host;
-    htmhost::MemoryStream stream(doc);
-    int32_t flag = 0;
-    HtmContext* cx =
-        htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), 0x11);
-    htmInitDoc(cx, nullptr, static_cast<int32_t>(doc.size()), stream.stream());
-    int32_t percent = 0;
-    int64_t out = 0;
-    while (percent < 100) {
-      int32_t length = 0;
-      htmFillBuffer(cx, buffer.data(), &length, &percent, 65536);
-      out += length;
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void add(Corpus& c, std::string doc) {
+  c.bytes += doc.size();
+  c.documents.push_back(std::move(doc));
+}
+
+std::vector<Corpus> corpora() {
+  std::vector<Corpus> all;
+  Corpus p("prose"), m("markup");
+  add(p, prose(4 << 20));
+  add(m, markup(4 << 20));
+  all.push_back(std::move(p));
+  all.push_back(std::move(m));
+  if (const char* dir = std::getenv("HTM_BENCH_CORPUS")) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      Corpus c(f.stem().string());
+      add(c, readFile(f));
+      all.push_back(std::move(c));
     }
-    htmFreeContext(cx);
-    benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  if (const char* list = std::getenv("HTM_BENCH_REAL")) {
+    std::ifstream in(list);
+    Corpus c("real");
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) add(c, readFile(line));
+    if (!c.documents.empty()) all.push_back(std::move(c));
+  }
+  return all;
 }
 
-void memchrAll(benchmark::State& state, const std::string& doc) {
+int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size) {
+  htmhost::Host host;
+  ViewStream stream(doc);
+  int32_t flag = 0;
+  HtmContext* cx =
+      htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), 0x01);
+  htmInitDoc(cx, nullptr, static_cast<int32_t>(doc.size()), &stream.api);
+  int32_t percent = 0;
+  int64_t out = 0;
+  while (percent < 100) {
+    int32_t length = 0;
+    htmFillBuffer(cx, buffer.data(), &length, &percent, size);
+    out += length;
+  }
+  htmFreeContext(cx);
+  return out;
+}
+
+void reader(benchmark::State& state, const Corpus* c, int32_t size) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(size) + HTM_FILL_RESERVE);
+  for (auto _ : state)
+    for (const std::string& doc : c->documents)
+      benchmark::DoNotOptimize(readDocument(doc, buffer, size));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+}
+
+void memchrLimit(benchmark::State& state, const Corpus* c) {
   for (auto _ : state) {
-    size_t count = 0;
-    const char* p = doc.data();
-    const char* end = p + doc.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
-      ++count;
-      ++p;
+    for (const std::string& doc : c->documents) {
+      size_t count = 0;
+      const char* p = doc.data();
+      const char* end = p + doc.size();
+      while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
+        ++count;
+        ++p;
+      }
+      benchmark::DoNotOptimize(count);
     }
-    benchmark::DoNotOptimize(count);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
 }
 
-const std::string kProse = prose(4 << 20);
-const std::string kMarkup = markup(4 << 20);
+#if HTM_BENCH_LIBXML2
+void libxml2Sax(benchmark::State& state, const Corpus* c) {
+  htmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  constexpr size_t kChunk = 4096;
+  for (auto _ : state) {
+    for (const std::string& doc : c->documents) {
+      htmlParserCtxtPtr ctxt =
+          htmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_NONE);
+      htmlCtxtUseOptions(ctxt, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+      for (size_t at = 0; at < doc.size(); at += kChunk) {
+        const size_t n = doc.size() - at < kChunk ? doc.size() - at : kChunk;
+        htmlParseChunk(ctxt, doc.data() + at, static_cast<int>(n), 0);
+      }
+      htmlParseChunk(ctxt, nullptr, 0, 1);
+      htmlFreeParserCtxt(ctxt);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+}
+#endif
 
-void BM_ReaderProse(benchmark::State& s) {
-  readAll(s, kProse);
+#if HTM_BENCH_GUMBO
+void gumbo(benchmark::State& state, const Corpus* c) {
+  for (auto _ : state) {
+    for (const std::string& doc : c->documents) {
+      GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, doc.data(), doc.size());
+      benchmark::DoNotOptimize(out);
+      gumbo_destroy_output(&kGumboDefaultOptions, out);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
 }
-void BM_ReaderMarkup(benchmark::State& s) {
-  readAll(s, kMarkup);
-}
-void BM_MemchrProse(benchmark::State& s) {
-  memchrAll(s, kProse);
-}
-void BM_MemchrMarkup(benchmark::State& s) {
-  memchrAll(s, kMarkup);
-}
-
-BENCHMARK(BM_ReaderProse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderMarkup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemchrProse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemchrMarkup)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  static const std::vector<Corpus> all = corpora();
+  for (const Corpus& c : all) {
+    const Corpus* p = &c;
+    benchmark::RegisterBenchmark(("reader64k/" + c.name).c_str(), reader, p, 65536)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("reader4k/" + c.name).c_str(), reader, p, 4096)
+        ->Unit(benchmark::kMillisecond);
+#if HTM_BENCH_LIBXML2
+    benchmark::RegisterBenchmark(("libxml2sax/" + c.name).c_str(), libxml2Sax, p)
+        ->Unit(benchmark::kMillisecond);
+#endif
+#if HTM_BENCH_GUMBO
+    benchmark::RegisterBenchmark(("gumbo/" + c.name).c_str(), gumbo, p)
+        ->Unit(benchmark::kMillisecond);
+#endif
+    benchmark::RegisterBenchmark(("memchr/" + c.name).c_str(), memchrLimit, p)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
