@@ -52,10 +52,10 @@ struct Flag {
 };
 
 const Flag kFlags[] = {
-    {"--text-only", HTM_OPT_TEXT_ONLY, "no hotspots; images give their alternative text"},
+    {"--text-only", HTM_OPT_TEXT_ONLY, "asks for no hotspots, images as their alternative text"},
     {"--structure", HTM_OPT_STRUCTURE, "lists and list paragraphs as STRUCT tokens"},
-    {"--image-refs", HTM_OPT_IMAGE_REFS, "images as their references only; no hotspots"},
-    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: hotspots after all"},
+    {"--image-refs", HTM_OPT_IMAGE_REFS, "asks for images as their references only, no hotspots"},
+    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: asks for hotspots after all"},
 };
 
 std::string usage() {
@@ -87,7 +87,7 @@ std::string usage() {
           "The reader handles text, breaks, headings, character attributes, fonts, colours,\n"
           "lists, paragraphs and alignment, inline styles, area alternative texts, meta tags,\n"
           "the summary and character sets.  Not yet: tables, images and anchors (hotspots);\n"
-          "the options for images and hotspots are passed on but change nothing until then.\n"
+          "the options for images and hotspots are passed on but do not change the output yet.\n"
           "\n"
           "exit status: 0 done, 1 input not readable or output not writable, 2 bad usage,\n"
           "3 the reader's output failed a check, 4 htmread failed (out of memory)\n";
