@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a document, with the first bytes choosing
-// the option bits, the buffer size and the character set.  A run that breaks
+// the option bits, the buffer size (one for every fill, or sizes up to it
+// that change from fill to fill) and the character set.  A run that breaks
 // framing, writes past the reserve or loses a block stops the fuzzer.
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   htmhost::RunOptions options;
   options.flags = kFlags[data[0] % 7];
   options.bufferSize = kSizes[data[1] % 5];
+  if (data[1] & 0x40) options.sizeSeed = uint64_t{data[0]} << 16 | uint64_t{data[1]} << 8 | data[2];
   if (data[1] & 0x80) host.allocator().failAt(1 + data[1] % 7);
   const htmhost::RunResult run = htmhost::runDocument(host, stream.stream(), options);
   if (!run.framingOk || !run.reserveOk || !run.memoryOk) {

@@ -28,7 +28,7 @@ void* HTM_CALL allocFlaggedThunk(void* context, uint32_t size, uint32_t flag) {
 
 Allocator::~Allocator() {
   for (auto& entry : live_) std::free(entry.first);
-  for (void* block : quarantine_) std::free(block);
+  for (auto& held : quarantine_) std::free(held.first);
 }
 
 void Allocator::install(HostServices& services) {
@@ -65,9 +65,11 @@ void* Allocator::take(size_t size, bool flagged, uint32_t flag) {
 
 void Allocator::retire(void* block, size_t size) {
   std::memset(block, kFreedByte, size);
-  quarantine_.push_back(block);
-  if (quarantine_.size() > kQuarantine) {
-    std::free(quarantine_.front());
+  quarantine_.emplace_back(block, size);
+  quarantineBytes_ += size;
+  while (quarantine_.size() > kQuarantine || quarantineBytes_ > kQuarantineBytes) {
+    std::free(quarantine_.front().first);
+    quarantineBytes_ -= quarantine_.front().second;
     quarantine_.pop_front();
   }
 }

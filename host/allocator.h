@@ -7,9 +7,11 @@
 //
 // To expose readers that rely on memory contents they never wrote, new
 // blocks are filled with kFreshByte and released blocks with kFreedByte.
-// Released blocks are held back (up to kQuarantine of them) before they go
-// to the system, so their addresses are not reused at once and a second free
-// of the same block is seen as such.
+// Released blocks are held back (up to kQuarantine of them, and up to
+// kQuarantineBytes in all) before they go to the system, so their addresses
+// are not reused at once and a second free of the same block is seen as
+// such.  The byte bound keeps a reader that regrows one large block from
+// leaving many old copies of it held.
 #pragma once
 
 #include <htmreader/htmreader.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace htmhost {
@@ -27,6 +30,7 @@ class Allocator {
   static constexpr uint8_t kFreshByte = 0xCD;
   static constexpr uint8_t kFreedByte = 0xDD;
   static constexpr size_t kQuarantine = 256;
+  static constexpr size_t kQuarantineBytes = size_t{1} << 20;
 
   Allocator() = default;
   // Gives back every block still live and every held-back block.
@@ -66,6 +70,9 @@ class Allocator {
   size_t liveBlocks() const { return live_.size(); }
   size_t liveBytes() const { return liveBytes_; }
   size_t peakBytes() const { return peakBytes_; }
+  // Released blocks held back, and their bytes.
+  size_t heldBlocks() const { return quarantine_.size(); }
+  size_t heldBytes() const { return quarantineBytes_; }
   // The flag of every allocateFlagged call, in order.
   const std::vector<uint32_t>& flags() const { return flags_; }
 
@@ -85,7 +92,8 @@ class Allocator {
   void retire(void* block, size_t size);
 
   std::unordered_map<void*, Block> live_;
-  std::deque<void*> quarantine_;
+  std::deque<std::pair<void*, size_t>> quarantine_;  // block and size
+  size_t quarantineBytes_ = 0;
   std::vector<uint32_t> flags_;
   uint64_t calls_ = 0;
   uint64_t failures_ = 0;

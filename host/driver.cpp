@@ -1,5 +1,6 @@
 #include "host/driver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/listing.h"
@@ -77,9 +78,11 @@ int32_t Session::init(HostStream* stream, int32_t totalSize) {
 }
 
 Session::Fill Session::fill(int32_t bufferSize) {
-  if (!buffer_ || buffer_->size() != bufferSize) buffer_ = std::make_unique<FillBuffer>(bufferSize);
-  buffer_->arm();
+  if (!buffer_ || buffer_->capacity() < bufferSize)
+    buffer_ = std::make_unique<FillBuffer>(bufferSize);
+  buffer_->arm(bufferSize);
   Fill fill;
+  fill.size = bufferSize;
   // A length the reader does not write shows as an error.
   fill.length = -1;
   fill.percent = percent_;
@@ -133,8 +136,15 @@ int32_t Session::free() {
 // ---------------------------------------------------------------------------
 // Whole documents
 
-RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options) {
-  RunResult run;
+BufferSizes RunOptions::sizes() const {
+  if (!bufferSizes.empty()) return BufferSizes::cycle(bufferSizes);
+  if (sizeSeed) return BufferSizes::random(*sizeSeed, bufferSize);
+  return BufferSizes::fixed(bufferSize);
+}
+
+RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
+                         const FillSink& sink) {
+  RunStatus run;
   Errors errors;
   Allocator& allocator = host.allocator();
   const size_t liveBefore = allocator.liveBlocks();
@@ -145,6 +155,7 @@ RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options)
     errors.add("the stream's size cannot be measured");
     totalSize = 0;
   }
+  BufferSizes sizes = options.sizes();
   {
     Session session(host, options.flags);
     run.allocFlag = session.allocFlag();
@@ -154,20 +165,20 @@ RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options)
     } else {
       run.initResult = session.init(stream, totalSize);
       while (!session.done()) {
-        if (run.calls >= static_cast<size_t>(options.maxCalls)) {
+        if (run.calls >= static_cast<uint64_t>(std::max<int64_t>(options.maxCalls, 0))) {
           errors.add("no 100 percent after " + std::to_string(run.calls) + " fills");
           break;
         }
-        Session::Fill fill = session.fill(options.bufferSize);
+        const Session::Fill fill = session.fill(sizes.next());
         ++run.calls;
-        run.percents.push_back(fill.percent);
-        run.results.push_back(fill.result);
-        run.lengths.push_back(fill.length);
-        run.tokens.insert(run.tokens.end(), fill.tokens.begin(), fill.tokens.end());
         run.framingOk = run.framingOk && fill.framingOk;
         run.reserveOk = run.reserveOk && fill.reserveOk;
         if (!fill.error.empty())
           errors.add("fill " + std::to_string(run.calls) + ": " + fill.error);
+        if (!sink(fill, host.notifier().faces())) {
+          run.stopped = !session.done();
+          break;
+        }
       }
       session.free();
     }
@@ -186,6 +197,20 @@ RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options)
   }
   run.faces = host.notifier().faces();
   run.error = errors.text();
+  return run;
+}
+
+RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options) {
+  RunResult run;
+  auto keep = [&run](const Session::Fill& fill, const FaceNames&) {
+    run.sizes.push_back(fill.size);
+    run.percents.push_back(fill.percent);
+    run.results.push_back(fill.result);
+    run.lengths.push_back(fill.length);
+    run.tokens.insert(run.tokens.end(), fill.tokens.begin(), fill.tokens.end());
+    return true;
+  };
+  static_cast<RunStatus&>(run) = streamDocument(host, stream, options, keep);
   return run;
 }
 

@@ -5,18 +5,22 @@
 //
 // Session is the step-by-step form, for tests that interleave fills with
 // questions about hotspots, summary and character set; runDocument and
-// listDocument run a whole document.
+// listDocument run a whole document and keep all of its output;
+// streamDocument hands each fill on as it comes and keeps none of it.
 #pragma once
 
 #include <htmreader/htmreader.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/buffer_sizes.h"
 #include "host/decoder.h"
 #include "host/fillbuffer.h"
 #include "host/host.h"
@@ -48,13 +52,16 @@ class Session {
   int32_t init(HostStream* stream, int32_t totalSize);
 
   struct Fill : FillCheck {
+    int32_t size = 0;  // the size passed to the reader
     int32_t result = 0;
     int32_t length = 0;
     int32_t percent = 0;
   };
   // One checked htmFillBuffer call with a buffer of bufferSize bytes plus
   // the reserve.  The percent value is carried from call to call, as the
-  // reader reads it back.
+  // reader reads it back.  Calls may differ in size: each is checked against
+  // its own bound, in a buffer that keeps the room of the largest call so
+  // far, so writes meant for an earlier, larger call land on the guard.
   Fill fill(int32_t bufferSize);
   int32_t percent() const { return percent_; }
   bool done() const { return percent_ >= 100; }
@@ -85,16 +92,23 @@ class Session {
 
 struct RunOptions {
   uint32_t flags = 0;
+  // The size of every fill, unless one of the next two is set.
   int32_t bufferSize = 4096;
+  // When not empty, the sizes of successive fills, from the first again
+  // when they run out.
+  std::vector<int32_t> bufferSizes = {};
+  // When set (and bufferSizes is empty), each fill's size is drawn from
+  // [0, bufferSize] by BufferSizes::random with this seed.
+  std::optional<uint64_t> sizeSeed = std::nullopt;
   int32_t totalSize = -1;  // -1: the stream's size
-  int maxCalls = 1000000;
+  int64_t maxCalls = 1000000;
+
+  // The sizes these options give, from the first fill on.
+  BufferSizes sizes() const;
 };
 
-struct RunResult {
-  std::vector<Token> tokens;      // all fills, in order
-  std::vector<int32_t> percents;  // per fill call
-  std::vector<int32_t> results;   // per fill call
-  std::vector<int32_t> lengths;   // per fill call
+// What a run found, apart from its output.
+struct RunStatus {
   int32_t allocFlag = -1;
   int32_t initResult = 0;
   bool allocated = false;  // the context was allocated
@@ -103,15 +117,37 @@ struct RunResult {
   bool memoryOk = true;  // every block freed, no bad free
   size_t leakedBlocks = 0;
   uint64_t badFrees = 0;
-  std::string error;  // every failed check, "; "-separated; empty when all held
-  size_t calls = 0;   // htmFillBuffer calls
-  FaceNames faces;    // the host's face names at the end
+  std::string error;     // every failed check, "; "-separated; empty when all held
+  size_t calls = 0;      // htmFillBuffer calls
+  bool stopped = false;  // the sink ended the run before 100 percent
+  FaceNames faces;       // the host's face names at the end
 
   bool ok() const { return error.empty(); }
 };
 
+// A run with all of its output.
+struct RunResult : RunStatus {
+  std::vector<Token> tokens;      // all fills, in order
+  std::vector<int32_t> sizes;     // per fill call: the size passed
+  std::vector<int32_t> percents;  // per fill call
+  std::vector<int32_t> results;   // per fill call
+  std::vector<int32_t> lengths;   // per fill call
+};
+
+// Sees each fill of a run as it is made, with the host's face names as they
+// stand after it (a FONT token names a face registered before it is
+// written).  Returning false ends the run there: the context is freed and
+// the run reports stopped, with no error of its own.
+using FillSink = std::function<bool(const Session::Fill& fill, const FaceNames& faces)>;
+
 // Runs the whole document on `stream`: allocate, start, fill until 100
-// percent (more than maxCalls fills is an error), free.
+// percent (more than maxCalls fills is an error), free.  Each fill goes to
+// `sink` and is not kept, so the memory a run takes does not grow with the
+// document.
+RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
+                         const FillSink& sink);
+
+// streamDocument keeping every fill's tokens and figures.
 RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options = {});
 
 // The listing of a run, face names included, with an "ERROR: ..." line at

@@ -4,24 +4,40 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace htmhost {
 
-FillBuffer::FillBuffer(int32_t size)
-    : size_(size),
-      room_(static_cast<size_t>(std::max<int32_t>(size, 0)) + HTM_FILL_RESERVE),
-      bytes_(room_ + kCanaryBytes) {
-  arm();
+namespace {
+
+size_t roomFor(int32_t size) {
+  return static_cast<size_t>(std::max<int32_t>(size, 0)) + HTM_FILL_RESERVE;
 }
 
-void FillBuffer::arm() {
+}  // namespace
+
+FillBuffer::FillBuffer(int32_t capacity)
+    : capacity_(std::max<int32_t>(capacity, 0)),
+      size_(capacity),
+      room_(roomFor(capacity)),
+      bytes_(roomFor(capacity) + kCanaryBytes) {
+  arm(capacity);
+}
+
+void FillBuffer::arm(int32_t size) {
+  if (size > capacity_) {
+    throw std::invalid_argument("fill size " + std::to_string(size) + " is above the capacity " +
+                                std::to_string(capacity_));
+  }
+  size_ = size;
+  room_ = roomFor(size);
   std::memset(bytes_.data(), kUnwrittenByte, room_);
-  for (size_t i = 0; i < kCanaryBytes; ++i) bytes_[room_ + i] = guardByte(i);
+  for (size_t i = room_; i < bytes_.size(); ++i) bytes_[i] = guardByte(i - room_);
 }
 
 long FillBuffer::changedGuard() const {
-  for (size_t i = 0; i < kCanaryBytes; ++i) {
-    if (bytes_[room_ + i] != guardByte(i)) return static_cast<long>(room_ + i);
+  for (size_t i = room_; i < bytes_.size(); ++i) {
+    if (bytes_[i] != guardByte(i - room_)) return static_cast<long>(i);
   }
   return -1;
 }
@@ -32,19 +48,20 @@ FillCheck checkFill(const FillBuffer& buffer, int32_t length) {
     if (!check.error.empty()) check.error += "; ";
     check.error += what;
   };
+  const std::string bound = std::to_string(std::max<int32_t>(buffer.size(), 0)) + " + " +
+                            std::to_string(HTM_FILL_RESERVE) + " bytes";
   long guard = buffer.changedGuard();
   if (guard >= 0) {
     check.reserveOk = false;
-    addError("wrote past size + reserve (" + std::to_string(buffer.room()) +
-             " bytes): guard byte at offset " + std::to_string(guard) + " changed");
+    addError("wrote past size + reserve (" + bound + "): guard byte at offset " +
+             std::to_string(guard) + " changed");
   }
   if (length < 0) {
     check.framingOk = false;
     addError("negative length " + std::to_string(length));
   } else if (static_cast<size_t>(length) > buffer.room()) {
     check.reserveOk = false;
-    addError("length " + std::to_string(length) + " exceeds size + reserve (" +
-             std::to_string(buffer.room()) + ")");
+    addError("length " + std::to_string(length) + " exceeds size + reserve (" + bound + ")");
   } else {
     std::string error;
     if (!decodeTokens(buffer.data(), static_cast<size_t>(length), check.tokens, error)) {

@@ -107,6 +107,7 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
     default:
       break;
   }
+  if (!keepEvents_) return record.result;
   events_.push_back(std::move(record));
   return events_.back().result;
 }

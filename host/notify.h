@@ -58,6 +58,10 @@ class Notifier {
   // Handles one event as the callback does, and records it.
   int32_t notify(uint32_t event, uintptr_t value);
 
+  // Events are recorded unless keepEvents(false) says otherwise: a host
+  // that reads long documents and never looks back keeps only the answers
+  // (face ids and names, the shading and border counts).
+  void keepEvents(bool keep) { keepEvents_ = keep; }
   const std::vector<Event>& events() const { return events_; }
   std::vector<Event> eventsOf(uint32_t event) const;
   size_t count(uint32_t event) const;
@@ -81,6 +85,7 @@ class Notifier {
   int32_t registerFace(const FontDescription& description, Event& event);
 
   uint32_t handle_;
+  bool keepEvents_ = true;
   std::vector<Event> events_;
   FaceNames faces_;
   std::map<std::string, uint32_t> idsByFoldedName_;

@@ -1,10 +1,14 @@
 #include "host/streams.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+
+#include "host/spool_stream.h"
 
 namespace htmhost {
 
@@ -98,10 +102,14 @@ int32_t MemoryStream::tell() {
 }
 
 // ---------------------------------------------------------------------------
-// FileStream
+// InputStream
 
-std::unique_ptr<FileStream> FileStream::open(const std::string& path, std::string& error) {
-  if (path == "-") return fromFile(stdin, false, error);
+std::unique_ptr<InputStream> InputStream::open(const std::string& path, std::string& error) {
+  if (path == "-") {
+    auto stream = fromFile(stdin, false, error);
+    if (stream == nullptr) error = "standard input: " + error;
+    return stream;
+  }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = path + ": is a directory";
@@ -117,9 +125,36 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& path, std::strin
   return stream;
 }
 
-std::unique_ptr<FileStream> FileStream::fromFile(std::FILE* file, bool own, std::string& error) {
+std::unique_ptr<InputStream> InputStream::fromFile(std::FILE* file, bool own, std::string& error) {
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    error = "is a directory";
+    if (own) std::fclose(file);
+    return nullptr;
+  }
+  if (std::ftell(file) >= 0 && std::fseek(file, 0, SEEK_CUR) == 0)
+    return FileStream::seekable(file, own, error);
+  // Not seekable: keep what is read in a spool.
+  std::clearerr(file);
+  return SpoolStream::create(file, own, error);
+}
+
+// ---------------------------------------------------------------------------
+// FileStream
+
+std::unique_ptr<FileStream> FileStream::seekable(std::FILE* file, bool own, std::string& error) {
   std::unique_ptr<FileStream> stream(new FileStream(file, own));
-  if (!stream->start(error)) return nullptr;
+  long end = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);
+  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    error = std::string("cannot seek: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (end > INT32_MAX) {
+    error = "too large for a 32-bit stream";
+    return nullptr;
+  }
+  stream->size_ = static_cast<int32_t>(end);
   return stream;
 }
 
@@ -127,51 +162,16 @@ FileStream::~FileStream() {
   if (own_ && file_ != nullptr) std::fclose(file_);
 }
 
-bool FileStream::start(std::string& error) {
-  long here = std::ftell(file_);
-  if (here >= 0 && std::fseek(file_, 0, SEEK_END) == 0) {
-    long end = std::ftell(file_);
-    if (end >= 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
-      if (end > INT32_MAX) {
-        error = "too large for a 32-bit stream";
-        return false;
-      }
-      size_ = static_cast<int32_t>(end);
-      return true;
-    }
-  }
-  // Not seekable: keep the whole input in memory.
-  std::clearerr(file_);
-  inMemory_ = true;
-  uint8_t chunk[65536];
-  for (;;) {
-    size_t got = std::fread(chunk, 1, sizeof chunk, file_);
-    bytes_.insert(bytes_.end(), chunk, chunk + got);
-    if (bytes_.size() > static_cast<size_t>(INT32_MAX)) {
-      error = "too large for a 32-bit stream";
-      return false;
-    }
-    if (got < sizeof chunk) break;
-  }
-  if (std::ferror(file_)) {
-    error = std::strerror(errno);
-    return false;
-  }
-  size_ = static_cast<int32_t>(bytes_.size());
-  return true;
-}
-
 int32_t FileStream::read(void* buffer, int32_t count) {
   if (buffer == nullptr || count <= 0) return 0;
   int32_t n = std::min(count, size_ - position_);
-  if (n <= 0) return 0;
-  if (inMemory_) {
-    std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
-  } else {
-    size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
-    if (got < static_cast<size_t>(n) && std::ferror(file_)) failed_ = true;
-    n = static_cast<int32_t>(got);
+  if (n <= 0 || failed_) return 0;
+  size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
+  if (got < static_cast<size_t>(n) && std::ferror(file_)) {
+    failed_ = true;
+    failure_ = std::string("read error: ") + std::strerror(errno);
   }
+  n = static_cast<int32_t>(got);
   position_ += n;
   return n;
 }
@@ -179,7 +179,7 @@ int32_t FileStream::read(void* buffer, int32_t count) {
 int32_t FileStream::seek(int32_t offset, int32_t origin) {
   int64_t target = seekTarget(position_, size_, offset, origin);
   if (target < 0) return -1;
-  if (!inMemory_ && std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) return -1;
+  if (std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) return -1;
   position_ = static_cast<int32_t>(target);
   return position_;
 }

@@ -35,8 +35,10 @@ class StreamBase {
   // not belong to a StreamBase.
   static StreamBase* from(HostStream* stream);
 
-  // The number of bytes the reader can read from the start.
+  // The number of bytes the reader can read from the start; 0 while a
+  // stream does not know it yet (see sizeKnown).
   virtual int32_t size() const = 0;
+  virtual bool sizeKnown() const { return true; }
 
   // The operations as the reader calls them.
   virtual int32_t read(void* buffer, int32_t count) = 0;
@@ -97,15 +99,31 @@ class MemoryStream final : public StreamBase {
   uint64_t delivered_ = 0;
 };
 
-// A stream over a file.  A file that cannot seek (a pipe, a terminal) is read
-// into memory when the stream is made, so the reader can still look ahead.
-class FileStream final : public StreamBase {
+// A document to read from a file or standard input.
+class InputStream : public StreamBase {
  public:
   // Opens `path` for reading; "-" means standard input.  On failure returns
   // null and puts a one-line reason in `error`.
-  static std::unique_ptr<FileStream> open(const std::string& path, std::string& error);
-  // Reads from an open file; closes it at the end when `own` is true.
-  static std::unique_ptr<FileStream> fromFile(std::FILE* file, bool own, std::string& error);
+  static std::unique_ptr<InputStream> open(const std::string& path, std::string& error);
+  // Reads from an open file; closes it at the end when `own` is true.  A
+  // file that can seek is read in place (a FileStream); one that cannot (a
+  // pipe, a terminal) through a SpoolStream, so the reader can still seek
+  // back in it.
+  static std::unique_ptr<InputStream> fromFile(std::FILE* file, bool own, std::string& error);
+
+  // True once reading failed for a reason other than the end of the input;
+  // the input then ends where it failed.  failure() says why, in a few
+  // words.
+  virtual bool failed() const = 0;
+  virtual std::string failure() const = 0;
+};
+
+// A stream over a file that can seek.
+class FileStream final : public InputStream {
+ public:
+  // A FileStream over `file`, or null with a reason when the file cannot
+  // seek or is too large for a 32-bit stream.
+  static std::unique_ptr<FileStream> seekable(std::FILE* file, bool own, std::string& error);
   ~FileStream() override;
 
   int32_t size() const override { return size_; }
@@ -113,25 +131,24 @@ class FileStream final : public StreamBase {
   int32_t seek(int32_t offset, int32_t origin) override;
   int32_t tell() override { return position_; }
 
-  // True once a read failed for a reason other than the end of the file.
-  bool failed() const { return failed_; }
+  bool failed() const override { return failed_; }
+  std::string failure() const override { return failure_; }
 
  private:
   FileStream(std::FILE* file, bool own) : file_(file), own_(own) {}
-  bool start(std::string& error);
 
   std::FILE* file_;
   bool own_;
-  bool inMemory_ = false;
   bool failed_ = false;
-  std::vector<uint8_t> bytes_;  // the contents when inMemory_
+  std::string failure_;
   int32_t size_ = 0;
   int32_t position_ = 0;
 };
 
-// The size of the input behind a HostStream: a StreamBase says it; any other
-// stream is measured by reading to its end and seeking back to where it was.
-// -1 when that fails.
+// The size of the input behind a HostStream: a StreamBase says it (0 when
+// it does not know it yet, which the reader takes as a size not known); any
+// other stream is measured by reading to its end and seeking back to where
+// it was.  -1 when that fails.
 int32_t streamSize(HostStream* stream);
 
 }  // namespace htmhost

@@ -1,17 +1,33 @@
 #include "formats.h"
 
+#include <string>
+
 #include "host/listing.h"
 
 namespace htmread {
 
 namespace {
 
-void writeListing(const htmhost::RunResult& run, std::ostream& out) {
-  out << htmhost::listing(run.tokens, &run.faces);
+// One token a line, each fill's lines written as one piece.
+class ListingWriter final : public FormatWriter {
+ public:
+  explicit ListingWriter(std::ostream& out) : out_(out) {}
+
+  void fill(const htmhost::Session::Fill& fill, const htmhost::FaceNames& faces) override {
+    const std::string text = htmhost::listing(fill.tokens, &faces);
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+std::unique_ptr<FormatWriter> makeListing(std::ostream& out) {
+  return std::make_unique<ListingWriter>(out);
 }
 
 const Format kFormats[] = {
-    {"listing", "one token a line (the default)", writeListing},
+    {"listing", "one token a line (the default)", makeListing},
 };
 
 }  // namespace

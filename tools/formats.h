@@ -1,8 +1,11 @@
 // The output forms of htmread.  Each is one row of the table: a name for
-// --format=, a line for the usage text, and a function from the finished run
-// to its output.  A new form is a new function and a new row.
+// --format=, a line for the usage text, and a function that makes its
+// writer.  A writer is given the fills one at a time, as the run makes them,
+// and writes each one out before the next is made, so no form holds the
+// document's output.  A new form is a new writer and a new row.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -11,10 +14,19 @@
 
 namespace htmread {
 
+class FormatWriter {
+ public:
+  virtual ~FormatWriter() = default;
+  // One fill, with the host's face names as they stand after it.
+  virtual void fill(const htmhost::Session::Fill& fill, const htmhost::FaceNames& faces) = 0;
+  // After the last fill.
+  virtual void finish() {}
+};
+
 struct Format {
   std::string_view name;
   std::string_view description;
-  void (*write)(const htmhost::RunResult& run, std::ostream& out);
+  std::unique_ptr<FormatWriter> (*make)(std::ostream& out);
 };
 
 std::span<const Format> formats();

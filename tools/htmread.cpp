@@ -1,12 +1,20 @@
 // htmread: drives the reader over one document with the reference host and
 // prints what it produced.
 //
-// Exit status: 0 done; 1 the file cannot be read; 2 bad usage; 3 the
-// reader's output failed a host check (framing, reserve, memory, progress).
+// The output is written fill by fill as the reader makes it, and input that
+// cannot seek is kept in a spool file rather than in memory, so htmread's
+// memory does not grow with the document.
+//
+// Exit status: 0 done; 1 the input cannot be read or the output cannot be
+// written; 2 bad usage; 3 the reader's output failed a host check (framing,
+// reserve, memory, progress); 4 htmread itself failed (out of memory).
 
 #include <htmreader/htmreader.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -24,6 +32,7 @@ namespace {
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitReader = 3;
+constexpr int kExitInternal = 4;
 constexpr uint64_t kMaxBuffer = uint64_t{1} << 28;
 
 struct Options {
@@ -43,10 +52,10 @@ struct Flag {
 };
 
 const Flag kFlags[] = {
-    {"--text-only", HTM_OPT_TEXT_ONLY, "no hotspots; images give their alternative text"},
+    {"--text-only", HTM_OPT_TEXT_ONLY, "asks for no hotspots, images as their alternative text"},
     {"--structure", HTM_OPT_STRUCTURE, "lists and list paragraphs as STRUCT tokens"},
-    {"--image-refs", HTM_OPT_IMAGE_REFS, "images as their references only; no hotspots"},
-    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: hotspots after all"},
+    {"--image-refs", HTM_OPT_IMAGE_REFS, "asks for images as their references only, no hotspots"},
+    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: asks for hotspots after all"},
 };
 
 std::string usage() {
@@ -64,6 +73,9 @@ std::string usage() {
   text << "  --summary       then the summary record and the character set, name: value a line\n";
   text << "  --flags=N       raw option bits, decimal or 0x hex, added to those above\n"
           "  --buffer=N      host buffer size in bytes (default 4096, at least 1)\n"
+          "  --vary-buffer=SEED\n"
+          "                  a new buffer size for every fill, from 0 to the --buffer size,\n"
+          "                  drawn from SEED (the same seed gives the same sizes)\n"
           "  --format=NAME   output form:\n";
   for (const htmread::Format& format : htmread::formats()) {
     std::string name(format.name);
@@ -72,8 +84,13 @@ std::string usage() {
   }
   text << "  -h, --help      this text\n"
           "\n"
-          "exit status: 0 done, 1 file not readable, 2 bad usage,\n"
-          "3 the reader's output failed a check\n";
+          "The reader handles text, breaks, headings, character attributes, fonts, colours,\n"
+          "lists, paragraphs and alignment, inline styles, area alternative texts, meta tags,\n"
+          "the summary and character sets.  Not yet: tables, images and anchors (hotspots);\n"
+          "the options for images and hotspots are passed on but do not change the output yet.\n"
+          "\n"
+          "exit status: 0 done, 1 input not readable or output not writable, 2 bad usage,\n"
+          "3 the reader's output failed a check, 4 htmread failed (out of memory)\n";
   return text.str();
 }
 
@@ -159,6 +176,13 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
         return false;
       }
       options.run.bufferSize = static_cast<int32_t>(*n);
+    } else if (auto seed = value("--vary-buffer=")) {
+      auto n = parseNumber(*seed, UINT64_MAX);
+      if (!n) {
+        error = "bad seed in " + std::string(arg);
+        return false;
+      }
+      options.run.sizeSeed = *n;
     } else if (auto name = value("--format=")) {
       options.format = htmread::findFormat(*name);
       if (options.format == nullptr) {
@@ -179,21 +203,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
+// Runs the document of `options` to standard output; the exit status.
+int run(const Options& options) {
   std::string error;
-  if (!parseArguments(argc, argv, options, error)) {
-    std::cerr << "htmread: " << error << "\n" << usage();
-    return kExitUsage;
-  }
-  if (options.help) {
-    std::cout << usage();
-    return 0;
-  }
-
-  auto stream = htmhost::FileStream::open(options.file, error);
+  auto stream = htmhost::InputStream::open(options.file, error);
   if (!stream) {
     std::cerr << "htmread: " << error << "\n";
     return kExitFile;
@@ -201,23 +214,65 @@ int main(int argc, char** argv) {
   const std::string name = options.file == "-" ? "standard input" : options.file;
 
   htmhost::Host host;
-  htmhost::RunResult run = htmhost::runDocument(host, stream->stream(), options.run);
+  host.notifier().keepEvents(false);
+  htmhost::RunOptions runOptions = options.run;
+  // htmread goes on as long as the reader makes fills; the input alone
+  // bounds the run.
+  runOptions.maxCalls = INT64_MAX;
+  std::unique_ptr<htmread::FormatWriter> writer = options.format->make(std::cout);
+  std::string writeError;
+  auto sink = [&](const htmhost::Session::Fill& fill, const htmhost::FaceNames& faces) {
+    writer->fill(fill, faces);
+    if (!std::cout) writeError = std::strerror(errno);
+    return writeError.empty();
+  };
+  const htmhost::RunStatus status =
+      htmhost::streamDocument(host, stream->stream(), runOptions, sink);
+  if (writeError.empty()) writer->finish();
   if (stream->failed()) {
-    std::cerr << "htmread: " << name << ": read error\n";
+    std::cerr << "htmread: " << name << ": " << stream->failure() << "\n";
     return kExitFile;
   }
-  options.format->write(run, std::cout);
-  if (options.summary && !htmread::writeSummary(stream->stream(), options.run, std::cout))
+  if (writeError.empty() && options.summary &&
+      !htmread::writeSummary(stream->stream(), runOptions, std::cout)) {
     std::cerr << "htmread: " << name << ": no summary (the stream cannot be read again)\n";
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "htmread: cannot write the output\n";
+  }
+  if (writeError.empty() && !std::cout.flush()) writeError = std::strerror(errno);
+  if (!writeError.empty()) {
+    std::cerr << "htmread: cannot write the output: " << writeError << "\n";
     return kExitFile;
   }
-  if (!run.ok()) {
-    std::cerr << "htmread: " << name << ": the reader's output failed a check: " << run.error
+  if (stream->failed()) {
+    std::cerr << "htmread: " << name << ": " << stream->failure() << "\n";
+    return kExitFile;
+  }
+  if (!status.ok()) {
+    std::cerr << "htmread: " << name << ": the reader's output failed a check: " << status.error
               << "\n";
     return kExitReader;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::ios::sync_with_stdio(false);
+    Options options;
+    std::string error;
+    if (!parseArguments(argc, argv, options, error)) {
+      std::cerr << "htmread: " << error << "\n" << usage();
+      return kExitUsage;
+    }
+    if (options.help) {
+      if (std::cout << usage() << std::flush) return 0;
+      std::cerr << "htmread: cannot write the output: " << std::strerror(errno) << "\n";
+      return kExitFile;
+    }
+    return run(options);
+  } catch (const std::exception& e) {
+    std::cerr << "htmread: " << e.what() << "\n";
+    return kExitInternal;
+  }
 }

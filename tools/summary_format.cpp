@@ -69,13 +69,15 @@ bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::o
   if (stream->seek(stream, 0, 0) == -1) return false;
   const int32_t size = htmhost::streamSize(stream);
   htmhost::Host host;
+  host.notifier().keepEvents(false);
   htmhost::Session session(host, options.flags);
   if (!session.ok()) return false;
   session.init(stream, options.totalSize >= 0 ? options.totalSize : size);
   SummaryRecord record{};
   session.summary(record);
-  for (int calls = 0; !session.done() && calls < options.maxCalls; ++calls)
-    session.fill(options.bufferSize);
+  htmhost::BufferSizes sizes = options.sizes();
+  for (int64_t calls = 0; !session.done() && calls < options.maxCalls; ++calls)
+    session.fill(sizes.next());
   // The texts stay valid until the next fill, and there is none.
   session.summary(record);
   writeRecord(record, session.docCharset(), out);

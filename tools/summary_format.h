@@ -10,11 +10,12 @@
 
 namespace htmread {
 
-// Reads the document on `stream` again from its start with a fresh host:
-// asks for the summary before the first fill (the pass over the head), reads
-// to the end, and prints one "name: value" line per field that is set, one
-// "custom NAME: VALUE" line per custom property, and "charset: N".  False
-// when the reader could not be started on the stream.
+// Reads the document on `stream` again from its start with a fresh host and
+// the buffer sizes of `options`: asks for the summary before the first fill
+// (the pass over the head), reads to the end keeping none of the output, and
+// prints one "name: value" line per field that is set, one "custom NAME:
+// VALUE" line per custom property, and "charset: N".  False when the reader
+// could not be started on the stream.
 bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out);
 
 }  // namespace htmread

@@ -172,6 +172,29 @@ TEST_F(AllocatorTest, ZeroSizeGivesADistinctLiveBlock) {
   EXPECT_EQ(allocator.badFrees(), 0u);
 }
 
+// A reader that regrows one block again and again would otherwise leave a
+// growing copy of it held back for every release.
+TEST_F(AllocatorTest, HeldBackBlocksStayWithinTheirCountAndTheirBytes) {
+  for (size_t i = 0; i < Allocator::kQuarantine + 10; ++i) free(alloc(8));
+  EXPECT_EQ(allocator.heldBlocks(), Allocator::kQuarantine);
+  EXPECT_EQ(allocator.heldBytes(), Allocator::kQuarantine * 8);
+
+  const uint32_t big = 100000;
+  void* block = alloc(big);
+  for (int i = 0; i < 40; ++i) block = realloc(block, big + static_cast<uint32_t>(i));
+  EXPECT_LE(allocator.heldBytes(), Allocator::kQuarantineBytes);
+  EXPECT_GE(allocator.heldBytes(), Allocator::kQuarantineBytes - big - 40)
+      << "as many as fit are still held";
+  free(block);
+  free(block);
+  EXPECT_EQ(allocator.badFrees(), 1u) << "a second free is seen without the block being held";
+
+  // A block above the byte bound goes straight back.
+  free(alloc(static_cast<uint32_t>(Allocator::kQuarantineBytes) + 1));
+  EXPECT_LE(allocator.heldBytes(), Allocator::kQuarantineBytes);
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
+}
+
 TEST(AllocatorContext, IsFoundThroughTheAddressOfAllocContext) {
   HostServices services{};
   Allocator allocator;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -19,6 +20,11 @@ struct CharsetCase {
   uint32_t charset;
   std::vector<Range> ranges;
 };
+
+// The case's name where the test name shows its parameter.
+void PrintTo(const CharsetCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 bool inRanges(const std::vector<Range>& ranges, int byte) {
   for (const Range& r : ranges) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <htmreader/htmreader.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct FramingCase {
   std::vector<uint8_t> bytes;
   size_t tokens;  // expected count when well formed
 };
+
+// The case's name where the test name shows its parameter.
+void PrintTo(const FramingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WellFormed : public testing::TestWithParam<FramingCase> {};
 
@@ -120,6 +126,10 @@ struct MalformedCase {
   std::string error;  // the whole message
   size_t tokensBefore;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Malformed : public testing::TestWithParam<MalformedCase> {};
 

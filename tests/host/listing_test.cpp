@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <htmreader/htmreader.h>
 
+#include <ostream>
 #include <string>
 
 #include "token_bytes.h"
@@ -22,6 +23,11 @@ struct LineCase {
   Token token;
   const char* line;
 };
+
+// The case's name where the test name shows its parameter.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Lines : public testing::TestWithParam<LineCase> {};
 

@@ -118,6 +118,33 @@ TEST(OtherEvents, AreRecordedWithTheirValueAndAnsweredZero) {
   EXPECT_EQ(n.count(HTM_EVENT_JUMP), 1u);
 }
 
+// A host that does not keep events still gives every answer, so a long
+// document costs no memory per event.
+TEST(OtherEvents, WithoutKeepingEventsTheAnswersAreTheSame) {
+  Notifier n;
+  n.keepEvents(false);
+  int dummy = 0;
+  auto record = reinterpret_cast<uintptr_t>(&dummy);
+  EXPECT_EQ(registerFace(n, face("Arial")), 1);
+  EXPECT_EQ(registerFace(n, face("Courier New")), 2);
+  EXPECT_EQ(registerFace(n, face("ARIAL")), 1);
+  n.refuseFace("Symbol");
+  EXPECT_EQ(registerFace(n, face("Symbol")), 0);
+  EXPECT_EQ(n.notify(HTM_EVENT_SHADING, record), 1);
+  EXPECT_EQ(n.notify(HTM_EVENT_BORDER, record), 1);
+  EXPECT_EQ(n.notify(HTM_EVENT_SHADING, record), 2);
+  n.setImageResult(0);
+  EXPECT_EQ(n.notify(HTM_EVENT_IMAGE, reinterpret_cast<uintptr_t>("a.gif")), 0);
+  EXPECT_TRUE(n.events().empty());
+  EXPECT_EQ(n.faces(), (htmhost::FaceNames{{0, "Arial"}, {1, "Courier New"}}));
+  EXPECT_EQ(n.shadingCount(), 2u);
+
+  n.keepEvents(true);
+  EXPECT_EQ(registerFace(n, face("Courier New")), 2);
+  ASSERT_EQ(n.events().size(), 1u);
+  EXPECT_EQ(n.events()[0].text, "Courier New");
+}
+
 TEST(Handles, RouteEachEventToItsOwnNotifier) {
   Notifier a;
   Notifier b;

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
-
-#include "support/names.h"
 
 namespace {
 
@@ -52,9 +51,14 @@ TEST(MemoryStreamTest, SeeksFromTheStartAndFromTheCurrentPosition) {
 }
 
 struct BadSeek {
+  const char* name;
   int32_t offset;
   int32_t origin;
 };
+
+void PrintTo(const BadSeek& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MemoryStreamBadSeek : public testing::TestWithParam<BadSeek> {};
 
@@ -67,11 +71,13 @@ TEST_P(MemoryStreamBadSeek, FailsAndLeavesThePositionAlone) {
   EXPECT_EQ(m.failedSeeks(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, MemoryStreamBadSeek,
-                         testing::Values(BadSeek{-1, 0}, BadSeek{11, 0}, BadSeek{-6, 1},
-                                         BadSeek{6, 1}, BadSeek{0, 2}, BadSeek{0, -1},
-                                         BadSeek{INT32_MAX, 1}, BadSeek{INT32_MIN, 1}),
-                         htmtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, MemoryStreamBadSeek,
+    testing::Values(BadSeek{"BeforeTheStart", -1, 0}, BadSeek{"PastTheEnd", 11, 0},
+                    BadSeek{"BackPastTheStart", -6, 1}, BadSeek{"OnPastTheEnd", 6, 1},
+                    BadSeek{"FromTheEnd", 0, 2}, BadSeek{"NegativeOrigin", 0, -1},
+                    BadSeek{"LargestStep", INT32_MAX, 1}, BadSeek{"SmallestStep", INT32_MIN, 1}),
+    [](const testing::TestParamInfo<BadSeek>& p) { return std::string(p.param.name); });
 
 TEST(MemoryStreamTest, LimitMakesTheInputShorter) {
   MemoryStream m("0123456789");
