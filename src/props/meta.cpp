@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kNameCapacity = 256;
-constexpr int32_t kCustomGrowth = 5;  // entries added to the custom table at a time
+constexpr int32_t kCustomGrowth = 5;  // the first size of the custom table, in entries
 
 bool isQuote(uint8_t b) {
   return b == '"' || b == '\'';
@@ -131,14 +131,22 @@ int32_t appendCustom(HtmContext* cx, const char* name, char* value) {
   }
   CustomPropertyTable* table = r.customProps;
   if (static_cast<int32_t>(table->count) >= ps.customCapacity) {
-    const int32_t capacity = ps.customCapacity + kCustomGrowth;
+    // The table doubles, so a document of many custom properties costs
+    // linear time in copying them.
+    const int32_t added = ps.customCapacity < kCustomGrowth ? kCustomGrowth : ps.customCapacity;
+    if (ps.customCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(CustomProperty))) {
+      hostFree(cx, value);
+      return 0;
+    }
+    const int32_t capacity = ps.customCapacity + added;
     const uint32_t size = static_cast<uint32_t>(capacity) * sizeof(CustomProperty);
     auto* entries = static_cast<CustomProperty*>(hostRealloc(cx, table->entries, size));
     if (entries == nullptr) {
       hostFree(cx, value);
       return 0;
     }
-    std::memset(entries + ps.customCapacity, 0, kCustomGrowth * sizeof(CustomProperty));
+    std::memset(entries + ps.customCapacity, 0,
+                static_cast<size_t>(added) * sizeof(CustomProperty));
     table->entries = entries;
     ps.customCapacity = capacity;
   }
