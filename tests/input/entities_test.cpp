@@ -14,6 +14,14 @@
 
 namespace {
 
+// The body listing of `html` read with the document's character set set to
+// `charset` before the first fill.
+std::string withDocCharset(std::string_view html, uint32_t charset) {
+  htmtest::Steps steps;
+  steps.beforeFirstFill = [charset](HtmContext* cx) { cx->docCharset = charset; };
+  return htmtest::readDocument(html, steps).body();
+}
+
 using scantest::WindowContext;
 
 // The names with their codes for a lower-case and an upper-case first letter.
@@ -151,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
     htmtest::CaseName());
 
 TEST(EntityText, DocumentCharsetIsSwitchedAroundDecodedText) {
-  EXPECT_EQ(scantest::bodyWithCharset("caf&eacute; ok", 2),
+  EXPECT_EQ(withDocCharset("caf&eacute; ok", 2),
             "TEXT \"caf\"\nCHARSET 7\nTEXT \"\\xE9\"\nCHARSET 2\nTEXT \" ok\"\n");
-  EXPECT_EQ(scantest::bodyWithCharset("caf&eacute;", 7), "TEXT \"caf\"\nTEXT \"\\xE9\"\n");
+  EXPECT_EQ(withDocCharset("caf&eacute;", 7), "TEXT \"caf\"\nTEXT \"\\xE9\"\n");
 }
 
 // References placed where the window is refilled, at the mark and at the

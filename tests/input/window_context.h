@@ -1,6 +1,7 @@
 // A reader context set up for the routines that work inside the input
-// window: started on a memory stream, its first window read, the byte
-// classes prepared as a fill prepares them, and no output buffer attached.
+// window: a started context (support/context.h) with its first window read,
+// the byte classes prepared as a fill prepares them, and no output buffer
+// attached.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "host/driver.h"
 #include "host/listing.h"
 #include "host/streams.h"
+#include "support/context.h"
 #include "support/run.h"
 
 namespace scantest {
@@ -22,16 +24,14 @@ namespace scantest {
 class WindowContext {
  public:
   explicit WindowContext(std::string_view bytes, uint32_t scanCharset = 0)
-      : stream_(bytes), session_(host_, 0) {
-    host_.setScanCharset(scanCharset);
-    session_.init(stream_.stream(), stream_.size());
+      : doc_(bytes, 0, -1, scanCharset) {
     prepareByteClasses(cx(), &cx()->scanClasses, scanCharset);
     refill(cx());
   }
 
-  HtmContext* cx() const { return session_.context(); }
+  HtmContext* cx() const { return doc_.cx; }
   InputWindow& window() const { return cx()->window; }
-  htmhost::MemoryStream& stream() { return stream_; }
+  htmhost::MemoryStream& stream() { return doc_.stream; }
   // Window position of a byte of the current window.
   uint8_t* at(int32_t offset) const { return window().inputBuffer + offset; }
   int32_t offsetOf(const uint8_t* p) const {
@@ -46,9 +46,7 @@ class WindowContext {
   }
 
  private:
-  htmhost::Host host_;
-  htmhost::MemoryStream stream_;
-  htmhost::Session session_;
+  htmtest::Started doc_;
 };
 
 // Everything a look-ahead scan must put back when it gives up.
@@ -78,40 +76,6 @@ inline std::string filler(size_t n, char letter = 'w') {
   std::string s;
   while (s.size() < n) s += (s.size() % 8 == 7) ? ' ' : letter;
   return s;
-}
-
-// The body listing of `html`, with `setup` run on the context after the
-// start and before the first fill, and the host given to `prepare` first.
-template <typename Setup, typename Prepare>
-std::string bodyAfter(std::string_view html, Setup setup, Prepare prepare,
-                      int32_t bufferSize = 4096) {
-  htmhost::Host host;
-  prepare(host);
-  htmhost::MemoryStream stream(html);
-  std::vector<htmhost::Token> tokens;
-  {
-    htmhost::Session session(host, 0);
-    session.init(stream.stream(), stream.size());
-    setup(session.context());
-    for (int calls = 0; !session.done() && calls < 1000; ++calls) {
-      htmhost::Session::Fill f = session.fill(bufferSize);
-      EXPECT_TRUE(f.error.empty()) << f.error;
-      tokens.insert(tokens.end(), f.tokens.begin(), f.tokens.end());
-    }
-  }
-  EXPECT_EQ(host.allocator().liveBlocks(), 0u);
-  return htmtest::withoutPreamble(htmhost::listing(tokens));
-}
-
-template <typename Setup>
-std::string bodyAfter(std::string_view html, Setup setup) {
-  return bodyAfter(html, setup, [](htmhost::Host&) {});
-}
-
-// The body listing of `html` with the document's character set set to
-// `charset` before the first fill.
-inline std::string bodyWithCharset(std::string_view html, uint32_t charset) {
-  return bodyAfter(html, [charset](HtmContext* cx) { cx->docCharset = charset; });
 }
 
 }  // namespace scantest

@@ -1,18 +1,15 @@
-// Running documents step by step with questions about the summary record
-// and the character set in between fills.
+// Reading documents with questions about the summary record and the
+// character set in between fills, through the tests' one runner.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <htmreader/htmreader.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/driver.h"
-#include "host/host.h"
 #include "host/listing.h"
-#include "host/streams.h"
+#include "support/run.h"
 
 namespace propstest {
 
@@ -34,28 +31,25 @@ struct Read {
 inline Read readDocument(std::string_view html, int32_t bufferSize, Ask ask, int askBefore,
                          uint32_t flags = 0) {
   Read out;
-  htmhost::Host host;
-  htmhost::MemoryStream stream(html);
-  {
-    htmhost::Session session(host, flags);
-    session.init(stream.stream(), static_cast<int32_t>(html.size()));
-    for (int call = 0; call < 100000; ++call) {
-      if (call == askBefore && ask != Ask::kNothing) out.asked = true;
-      if (call == askBefore && ask == Ask::kSummary) {
-        SummaryRecord record{};
-        session.summary(record);
-        if (record.title != nullptr) out.title = record.title;
-      }
-      if (call == askBefore && ask == Ask::kCharset) out.charset = session.docCharset();
-      if (session.done()) break;
-      auto fill = session.fill(bufferSize);
-      out.error += fill.error;
-      out.results.push_back(fill.result);
-      out.listing += htmhost::listing(fill.tokens);
+  htmtest::Steps steps;
+  steps.flags = flags;
+  steps.sizes = {bufferSize};
+  steps.beforeFill = [&](htmhost::Session& session, int call) {
+    if (call != askBefore || ask == Ask::kNothing) return;
+    out.asked = true;
+    if (ask == Ask::kSummary) {
+      SummaryRecord record{};
+      session.summary(record);
+      if (record.title != nullptr) out.title = record.title;
+    } else {
+      out.charset = session.docCharset();
     }
-    session.free();
-  }
-  out.leakedBlocks = host.allocator().liveBlocks();
+  };
+  const htmtest::Read read = htmtest::readDocument(html, steps);
+  out.listing = htmhost::listing(read.run.tokens);
+  out.results = read.run.results;
+  out.leakedBlocks = read.leakedBlocks;
+  out.error = read.error();
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "host/listing.h"
 #include "props_run.h"
 #include "support/context.h"
 #include "support/names.h"

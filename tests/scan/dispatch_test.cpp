@@ -77,15 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
     htmtest::CaseName());
 
 TEST(Dispatch, ClosingTagInsideListingIsTextUnlessItEndsTheElement) {
-  const auto listing = [](HtmContext* cx) { cx->scan.listingMode = 1; };
+  htmtest::Steps listing;
+  listing.beforeFirstFill = [](HtmContext* cx) { cx->scan.listingMode = 1; };
   // What the closing xmp or listing tag writes itself lies between the two.
-  const std::string a = scantest::bodyAfter("a<b>c</b>d</ xmp>e<b>f", listing);
+  const std::string a = htmtest::readDocument("a<b>c</b>d</ xmp>e<b>f", listing).body();
   EXPECT_EQ(a.rfind("TEXT \"a\"\nTEXT \"<b>c\"\nTEXT \"</b>d\"\n", 0), 0u) << a;
   EXPECT_EQ(a.substr(a.size() - 29), "TEXT \"e\"\nATTR +bold\nTEXT \"f\"\n") << a;
   // The only attribute change is the one after the element's end.
   EXPECT_EQ(a.find("ATTR"), a.find("ATTR +bold\nTEXT \"f\"")) << a;
   // Either closing tag ends either element.
-  const std::string b = scantest::bodyAfter("a</LISTING>b<i>c", listing);
+  const std::string b = htmtest::readDocument("a</LISTING>b<i>c", listing).body();
   EXPECT_EQ(b.rfind("TEXT \"a\"\n", 0), 0u) << b;
   EXPECT_EQ(b.substr(b.size() - 31), "TEXT \"b\"\nATTR +italic\nTEXT \"c\"\n") << b;
 }
@@ -93,9 +94,9 @@ TEST(Dispatch, ClosingTagInsideListingIsTextUnlessItEndsTheElement) {
 // A double-byte character inside a tag is passed over whole, so its second
 // byte never ends the tag, even when the text itself has no such characters.
 TEST(Dispatch, PassOverKeepsDoubleByteCharactersOfTheTagCharacterSet) {
-  const std::string listing = scantest::bodyAfter(
-      "<foo title=\x83>>x", [](HtmContext*) {},
-      [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); });
+  htmtest::Steps steps;
+  steps.prepareHost = [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); };
+  const std::string listing = htmtest::readDocument("<foo title=\x83>>x", steps).body();
   EXPECT_EQ(listing, "TEXT \"x\"\n");
 }
 

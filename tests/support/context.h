@@ -14,8 +14,10 @@
 namespace htmtest {
 
 struct Started {
-  explicit Started(std::string_view document, uint32_t flags = 0, int32_t totalSize = -1)
+  explicit Started(std::string_view document, uint32_t flags = 0, int32_t totalSize = -1,
+                   uint32_t scanCharset = 0)
       : stream(document), session(host, flags) {
+    host.setScanCharset(scanCharset);
     initResult = session.init(stream.stream(),
                               totalSize < 0 ? static_cast<int32_t>(document.size()) : totalSize);
     cx = session.context();
