@@ -29,6 +29,7 @@
 #include "format/styles.h"
 #include "input/bytes.h"
 #include "input/modes.h"
+#include "input/skip.h"
 #include "input/window.h"
 #include "links/links.h"
 #include "props/summary.h"
@@ -36,6 +37,7 @@
 
 struct HtmContext {
   InputWindow window;  // the input window and its pointers
+  SkipState skips;     // what failed searches for closing tags learned
 
   // The host.
   uint32_t hostHandle;     // first argument of every notify call
