@@ -1,0 +1,164 @@
+// The table pre-scan: what it measures (columns, widths, captions) and that
+// it puts the input back exactly, whether it succeeds or gives up, however
+// many windows it reads ahead.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/window_context.h"
+#include "tables/tables.h"
+
+namespace {
+
+using scantest::WindowContext;
+using scantest::WindowSnapshot;
+
+// Readies the context as an opening table tag does before the pre-scan:
+// the read position on the tag's '>', the table record started.
+void openTable(WindowContext& c, int32_t availableWidth = 600) {
+  HtmContext* cx = c.cx();
+  InputWindow& w = c.window();
+  const uint8_t* gt =
+      static_cast<const uint8_t*>(std::memchr(w.readPtr, '>', w.inputEnd - w.readPtr));
+  ASSERT_NE(gt, nullptr);
+  w.readPtr = const_cast<uint8_t*>(gt);
+  w.runStart = w.readPtr;
+  cx->tables.tableBorderAttr = 0;
+  pushTable(cx);
+  TableRecord& r = cx->tables.table;
+  r.availableWidth = availableWidth;
+  r.columnWidths[0] = -1;
+  for (int32_t k = 1; k < kSpanColumns; ++k) r.columnWidths[k] = 0;
+}
+
+struct MeasureCase {
+  const char* name;
+  std::string html;
+  int32_t columns;              // 0: given up
+  std::vector<int32_t> widths;  // twips; empty: not checked
+};
+
+class Prescan : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(Prescan, MeasuresTheTable) {
+  const MeasureCase& m = GetParam();
+  WindowContext c(m.html);
+  openTable(c);
+  const WindowSnapshot before = WindowSnapshot::of(c);
+  const int32_t result = prescanTable(c.cx());
+  EXPECT_TRUE(WindowSnapshot::of(c) == before) << "the input was not put back";
+  const TableState& t = c.cx()->tables;
+  if (m.columns == 0) {
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(t.tableDepth, -1);
+    return;
+  }
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(t.table.columnCount, m.columns);
+  for (size_t k = 0; k < m.widths.size(); ++k) EXPECT_EQ(t.table.columnWidths[k], m.widths[k]) << k;
+}
+
+std::string wideRow(int32_t cells) {
+  std::string s = "<table><tr>";
+  for (int32_t k = 0; k < cells; ++k) s += "<td>x";
+  return s + "</table>";
+}
+
+// A table of `rows` rows of two cells, each holding `cellBytes` of text.
+std::string longTable(int32_t rows, size_t cellBytes, const std::string& end = "</table>") {
+  std::string s = "<table border=1>";
+  for (int32_t r = 0; r < rows; ++r) {
+    s += "<tr><td width=100>" + scantest::filler(cellBytes, 'a') + "<td>" +
+         scantest::filler(cellBytes, 'b');
+    if (r == 1) s += "<caption>in the middle</caption>";
+  }
+  return s + end + " after";
+}
+
+const MeasureCase kMeasureCases[] = {
+    {"WidestRowCounts", "<table><tr><td>a<td>b<tr><td>c<td>d<td>e<tr><td>f</table>", 3, {-1, 0, 0}},
+    {"ColspanCountsItsColumns", "<table><tr><td>a<td colspan=3>b<td>c</table>", 5, {}},
+    {"CoveredColumnComesFirst", "<table><tr><td rowspan=2>a<td>b<tr><td>c</table>", 2, {}},
+    {"RowspanAndColspanCoverTogether",
+     "<table><tr><td rowspan=2 colspan=2>a<td>b<tr><td>c<td>d</table>",
+     4,
+     {}},
+    {"NeighbouringRowspans",
+     "<table><tr><td rowspan=3>a<td rowspan=2>b<td>c<tr><td>d<tr><td>e<td>f</table>",
+     3,
+     {}},
+    {"RowspanAbove256KeepsTheLowByte",
+     "<table><tr><td rowspan=258>a<td>b<tr><td>c<td>d<tr><td>e<td>f</table>",
+     3,
+     {}},
+    {"PixelsAndPercent", "<table><tr><td width=100>a<td width=\"50%\">b</table>", 2, {1500, 4500}},
+    {"MissingWidthTakesTheRest", "<table><tr><td width=100>a<td>b</table>", 2, {1500, 7500}},
+    {"LaterRowOverridesAWidth", "<table><tr><td width=100>a<tr><td width=200>b</table>", 1, {3000}},
+    {"SpanSplitsItsWidth", "<table><tr><td colspan=2 width=101>a</table>", 2, {750, 765}},
+    {"SpanKeepsWidthsThatAddUp",
+     "<table><tr><td width=60>a<td width=41>b<tr><td colspan=2 width=101>c</table>",
+     2,
+     {900, 615}},
+    {"SingleQuotedWidthIsNone", "<table><tr><td width='100'>a<td>b</table>", 2, {-1, 0}},
+    {"NestedTableEndsTheScan",
+     "<table><tr><td>a<tr><td><table><tr><td>1<td>2<td>3</table></table>",
+     1,
+     {}},
+    {"CellInACommentIsNotCounted", "<table><tr><td>a<!-- <td>b<td>c --></table>", 1, {}},
+    {"CellInACaptionIsNotCounted", "<table><caption><td><td></caption><tr><td>a</table>", 1, {}},
+    {"ThreeHundredCellsGive255Columns", wideRow(300), 255, {}},
+    {"LongTableReadsAhead", longTable(6, 1500), 2, {1500, 7500}},
+    {"EndOfInputGivesUp", "<table><tr><td>a<td>b", 0, {}},
+    {"LongTableWithoutEndGivesUp", longTable(6, 1500, ""), 0, {}},
+    {"LessThanInACellTagGivesUp", "<table><tr><td width=5<td>a</table>", 0, {}},
+    {"NoCellGivesUp", "<table><tr></tr></table>", 0, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Prescan, ::testing::ValuesIn(kMeasureCases),
+                         [](const ::testing::TestParamInfo<MeasureCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST(PrescanCaption, NotesWhereTheCaptionTextStarts) {
+  const std::string html = "<table><caption align=right>Cap</caption><tr><td>a</table>";
+  WindowContext c(html);
+  openTable(c);
+  ASSERT_EQ(prescanTable(c.cx()), 1);
+  const TableState& t = c.cx()->tables;
+  EXPECT_EQ(t.captionPresent, 1u);
+  EXPECT_EQ(t.captionAlign, 3u);
+  EXPECT_EQ(t.captionPos, static_cast<int32_t>(html.find("Cap")));
+}
+
+TEST(PrescanCaption, UnclosedCaptionIsNoCaption) {
+  WindowContext c("<table><caption>Cap<tr><td>a</table>");
+  openTable(c);
+  ASSERT_EQ(prescanTable(c.cx()), 1);
+  EXPECT_EQ(c.cx()->tables.captionPresent, 0u);
+}
+
+TEST(PrescanCaption, GivenUpTableDropsItsCaption) {
+  WindowContext c("<table><caption>Cap</caption><tr><td>a");
+  openTable(c);
+  EXPECT_EQ(prescanTable(c.cx()), 0);
+  EXPECT_EQ(c.cx()->tables.captionPresent, 0u);
+}
+
+TEST(PrescanStream, TableThatNeedsNoSeekSurvivesAStreamThatCannotSeek) {
+  WindowContext c("<table><tr><td>a<td>b</table>");
+  c.stream().failSeeks(true);
+  openTable(c);
+  EXPECT_EQ(prescanTable(c.cx()), 1);
+}
+
+TEST(PrescanStream, LongTableIsGivenUpWhenTheStreamCannotSeekBack) {
+  WindowContext c(longTable(6, 1500));
+  c.stream().failSeeks(true);
+  openTable(c);
+  EXPECT_EQ(prescanTable(c.cx()), 0);
+  EXPECT_EQ(c.cx()->tables.tableDepth, -1);
+}
+
+}  // namespace
