@@ -4,6 +4,7 @@
 // document.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -21,6 +22,11 @@ struct CaptionCase {
   const char* html;
   const char* expected;
 };
+
+// Failure messages name the case.
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Captions : public ::testing::TestWithParam<CaptionCase> {};
 

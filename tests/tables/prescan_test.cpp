@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "input/window_context.h"
+#include "support/stream_reads.h"
 #include "tables/tables.h"
 
 namespace {
@@ -39,6 +41,11 @@ struct MeasureCase {
   int32_t columns;              // 0: given up
   std::vector<int32_t> widths;  // twips; empty: not checked
 };
+
+// Failure messages name the case.
+void PrintTo(const MeasureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Prescan : public ::testing::TestWithParam<MeasureCase> {};
 
@@ -159,6 +166,21 @@ TEST(PrescanStream, LongTableIsGivenUpWhenTheStreamCannotSeekBack) {
   openTable(c);
   EXPECT_EQ(prescanTable(c.cx()), 0);
   EXPECT_EQ(c.cx()->tables.tableDepth, -1);
+}
+
+// A pre-scan that runs to the end of the input inside a comment (the
+// real pass ends such comments at "-- >", the pre-scan only at "-->") is
+// not repeated from every later table tag.
+TEST(PrescanMemo, StreamReadsGrowLinearly) {
+  constexpr int32_t kN = 1500;
+  const std::string piece = "<table><tr><td>x<!-- -- >";
+  const htmtest::StreamUse once = htmtest::streamUse(htmtest::repeated(piece, kN));
+  const htmtest::StreamUse twice = htmtest::streamUse(htmtest::repeated(piece, 2 * kN));
+  ASSERT_TRUE(once.ok && twice.ok);
+  EXPECT_EQ(once.text, htmtest::repeated("x", kN));
+  EXPECT_EQ(twice.text, htmtest::repeated("x", 2 * kN));
+  EXPECT_LE(twice.reads, 2 * once.reads + 4) << "reads " << once.reads << " then " << twice.reads;
+  EXPECT_LE(twice.bytes, 4 * piece.size() * 2 * kN);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and large host buffers alike.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -15,6 +16,11 @@ struct TableCase {
   const char* html;
   const char* expected;  // listing after the preamble
 };
+
+// Failure messages name the case.
+void PrintTo(const TableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Tables : public ::testing::TestWithParam<std::tuple<TableCase, int32_t>> {};
 
