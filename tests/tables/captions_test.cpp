@@ -41,15 +41,15 @@ const CaptionCase kCaptionCases[] = {
      "TEXT \"Title\"\n"
      "BREAK\n"
      "PARA left=0 right=0 first=0 align=left\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
     {"BottomCaptionComesAfterTheEnd",
      "<table><caption align=bottom>Under</caption><tr><td>A</table>z",
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"
@@ -63,8 +63,8 @@ const CaptionCase kCaptionCases[] = {
      "TEXT \"L\"\n"
      "BREAK\n"
      "PARA left=0 right=0 first=0 align=left\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
@@ -79,8 +79,8 @@ const CaptionCase kCaptionCases[] = {
      "BREAK\n"
      "PARA left=0 right=0 first=0 align=centre\n"
      "PARA left=0 right=0 first=0 align=left\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "PARA left=0 right=0 first=0 align=centre\n"
      "PARA left=0 right=0 first=0 align=left\n"
      "TEXT \"C\"\n"
@@ -93,8 +93,8 @@ const CaptionCase kCaptionCases[] = {
      "TEXT \"x\"\n"
      "BREAK\n"
      "PARA left=0 right=0 first=0 align=left\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
@@ -104,23 +104,23 @@ const CaptionCase kCaptionCases[] = {
      "TEXT \"two\"\n"
      "BREAK\n"
      "PARA left=0 right=0 first=0 align=left\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
     {"UnclosedCaptionIsReadAsText", "<table><caption>cap<tr><td>A</table>",
      "TEXT \"cap\"\n"
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
     {"CaptionOutsideATableIsNeverOutput", "<caption>x</caption>y", "TEXT \"y\"\n"},
     {"CaptionOfAGivenUpTableIsDropped", "<table><caption>cap</caption><tr><td>A", "TEXT \"A\"\n"},
     {"BrokenCaptionTagIsNoCaption", "<table><caption align=top<b>x</caption><tr><td>A</table>",
-     "TABLE 1: -1 indent=0 border=0\n"
-     "BORDER 131\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
      "TEXT \"A\"\n"
      "BORDER reset\n"
      "TABLE end\n"},

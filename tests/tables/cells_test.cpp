@@ -125,7 +125,7 @@ TEST(BorderRecords, IdZeroIsNotKept) {
   const std::string listing =
       tabletest::tableBody("<table><tr><td>a</table><table><tr><td>b</table>", 4096, &log);
   EXPECT_EQ(log.borders.size(), 2u);
-  EXPECT_NE(listing.find("BORDER 0\n"), std::string::npos);
+  EXPECT_NE(listing.find("BORDER id=0\n"), std::string::npos);
 }
 
 TEST(ShadingRecords, RedIsTheLowByte) {
