@@ -36,6 +36,9 @@ int32_t openOutermostTable(HtmContext* cx) {
   if (cx->style.lastShadeId != 0) r.tableShade = cx->style.lastShadeId;
   clearWidths(r);
   t.pendingColspan = 0;
+  // A row's align belongs to its own table: the last row of an earlier
+  // table does not align the cells of this one before its first row tag.
+  w.rowAlign = kNoAlign;
   t.alignDepthAtTable = w.alignDepth;
   if (!prescanTable(cx)) return 1;
   if (t.captionPresent != 0 && t.captionAlign != kCaptionBottom) outputCaption(cx);

@@ -82,6 +82,13 @@ const GridCase kGridCases[] = {
     {"RowspansAcrossTheWidestTable",
      "<table><tr>" + cells("<td rowspan=3 bgcolor=red>x", 255) + "<tr><td>y<tr><td>z</table>", 3,
      255},
+    {"CellsLongerThanAWindow",
+     "<table border=1>" +
+         htmtest::repeated("<tr><td rowspan=2>" + std::string(2500, 'a') + " <td>" +
+                               std::string(2500, 'b') + " <td>c",
+                           4) +
+         "</table>",
+     4, 4},
     {"RowspanAbove256", "<table><tr><td rowspan=258>a<td>b<tr><td>c<td>d<tr><td>e<td>f</table>", 3,
      3},
 };

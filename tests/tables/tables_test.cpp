@@ -464,6 +464,29 @@ const TableCase kTableCases[] = {
      "TEXT \"C\"\n"
      "BORDER reset\n"
      "TABLE end\n"},
+    {"RowAlignEndsWithItsTable", "<table><tr align=center><td>a</table><table><td>b</table>",
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
+     "PARA left=0 right=0 first=0 align=centre\n"
+     "TEXT \"a\"\n"
+     "BORDER reset\n"
+     "TABLE end\n"
+     "PARA left=0 right=0 first=0 align=left\n"
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
+     "PARA left=0 right=0 first=0 align=left\n"
+     "TEXT \"b\"\n"
+     "BORDER reset\n"
+     "TABLE end\n"},
+    {"OpenTablesCloseAtTheEnd", "<table><tr><td>A<table><tr><td>B",
+     "TABLE 1 widths=-1 indent=0 border=0\n"
+     "BORDER id=131\n"
+     "TEXT \"A\"\n"
+     "BREAK\n"
+     "BREAK\n"
+     "TEXT \"B\"\n"
+     "TABLE end\n"
+     "TABLE end\n"},
     {"FontTagsCloseAtTheCellsEnd", "<font face=Arial><table><tr><td>A</td><td>B</table>C",
      "FONT id=0 size=12\n"
      "TABLE 2 widths=-1,0 indent=0 border=0\n"
