@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 
+#include "input/skip.h"
+#include "input/window_context.h"
 #include "support/stream_reads.h"
 
 namespace {
@@ -65,6 +69,38 @@ TEST(ClosingTagMemo, OtherNamesAreStillFound) {
   ASSERT_TRUE(use.ok);
   EXPECT_EQ(use.text.find('s'), std::string::npos);
   EXPECT_NE(use.text.find("end"), std::string::npos);
+}
+
+// With lead bytes about, a search can see a "</" that another search,
+// starting elsewhere, took as the second byte of a character.  The memo
+// still answers every search as a search without it would: here every
+// start position of documents full of lead bytes (Shift-JIS), searched in
+// random order with the memo kept, against the same search with every
+// memo forgotten first.
+TEST(ClosingTagMemo, AnswersAsAFreshSearchWouldWithLeadBytes) {
+  // Every closing tag follows a lead byte, so whether it is seen depends on
+  // where the search starts.
+  static const char* const kPieces[] = {
+      "<caption>", "</capt", "\x81</caption>", "\x81", "\x81<", "x", "<", "/", "\xE0\x81", "xx"};
+  std::mt19937 random(12345);
+  for (int32_t doc = 0; doc < 40; ++doc) {
+    std::string html;
+    while (html.size() < 600) html += kPieces[random() % std::size(kPieces)];
+    scantest::WindowContext kept(html, 1);
+    scantest::WindowContext fresh(html, 1);
+    std::vector<int32_t> starts(html.size());
+    for (size_t k = 0; k < starts.size(); ++k) starts[k] = static_cast<int32_t>(k);
+    std::shuffle(starts.begin(), starts.end(), random);
+    for (int32_t start : starts) {
+      kept.window().readPtr = kept.at(start);
+      fresh.window().readPtr = fresh.at(start);
+      resetSkips(fresh.cx());
+      const int32_t expected = skipToCloseTag(fresh.cx(), "caption", nullptr);
+      ASSERT_EQ(skipToCloseTag(kept.cx(), "caption", nullptr), expected)
+          << "document " << doc << ", start " << start;
+      ASSERT_EQ(kept.offsetOf(kept.window().readPtr), fresh.offsetOf(fresh.window().readPtr));
+    }
+  }
 }
 
 }  // namespace

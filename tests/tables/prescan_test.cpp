@@ -3,11 +3,14 @@
 // many windows it reads ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "input/skip.h"
 #include "input/window_context.h"
 #include "support/stream_reads.h"
 #include "tables/tables.h"
@@ -181,6 +184,73 @@ TEST(PrescanMemo, StreamReadsGrowLinearly) {
   EXPECT_EQ(twice.text, htmtest::repeated("x", 2 * kN));
   EXPECT_LE(twice.reads, 2 * once.reads + 4) << "reads " << once.reads << " then " << twice.reads;
   EXPECT_LE(twice.bytes, 4 * piece.size() * 2 * kN);
+}
+
+// What a failed pre-scan remembers never changes what a later one finds:
+// from every start position of documents full of comments that end two
+// ways, captions and lead bytes (Shift-JIS), in random order with the memos
+// kept, against the same pre-scan with every memo forgotten first.
+TEST(PrescanMemo, AnswersAsAFreshScanWould) {
+  static const char* const kPieces[] = {"<table>",
+                                        "</table>",
+                                        "<td>",
+                                        "<tr>",
+                                        "<td rowspan=2 colspan=2>",
+                                        "<!--",
+                                        "-->",
+                                        "-- >",
+                                        "<caption align=left>",
+                                        "</caption>",
+                                        "\x81",
+                                        "\x81<",
+                                        "x",
+                                        "<td width=5",
+                                        "<",
+                                        " "};
+  std::mt19937 random(2024);
+  for (int32_t doc = 0; doc < 30; ++doc) {
+    std::string html;
+    const size_t size = 200 + random() % 500;
+    while (html.size() < size) html += kPieces[random() % std::size(kPieces)];
+    WindowContext kept(html, 1);
+    WindowContext fresh(html, 1);
+    std::vector<int32_t> starts(html.size());
+    for (size_t k = 0; k < starts.size(); ++k) starts[k] = static_cast<int32_t>(k);
+    std::shuffle(starts.begin(), starts.end(), random);
+    for (int32_t start : starts) {
+      WindowContext* both[2] = {&kept, &fresh};
+      int32_t result[2];
+      TableState state[2];
+      for (int32_t i = 0; i < 2; ++i) {
+        HtmContext* cx = both[i]->cx();
+        if (i == 1) {
+          cx->tables.prescanMemo = PrescanMemo{};
+          resetSkips(cx);
+        }
+        cx->tables.tableDepth = -1;
+        cx->tables.captionPresent = 0;
+        cx->tables.captionAlign = 0;
+        cx->tables.captionPos = 0;
+        pushTable(cx);
+        TableRecord& r = cx->tables.table;
+        r.availableWidth = 600;
+        r.columnWidths[0] = -1;
+        for (int32_t k = 1; k < kSpanColumns; ++k) r.columnWidths[k] = 0;
+        both[i]->window().readPtr = both[i]->at(start);
+        result[i] = prescanTable(cx);
+        state[i] = cx->tables;
+      }
+      ASSERT_EQ(result[0], result[1]) << "document " << doc << ", start " << start;
+      EXPECT_EQ(state[0].tableDepth, state[1].tableDepth);
+      EXPECT_EQ(state[0].captionPresent, state[1].captionPresent);
+      EXPECT_EQ(state[0].captionAlign, state[1].captionAlign);
+      if (result[0] == 0) continue;
+      EXPECT_EQ(state[0].captionPos, state[1].captionPos);
+      ASSERT_EQ(state[0].table.columnCount, state[1].table.columnCount);
+      for (int32_t k = 0; k < state[0].table.columnCount; ++k)
+        EXPECT_EQ(state[0].table.columnWidths[k], state[1].table.columnWidths[k]);
+    }
+  }
 }
 
 }  // namespace
