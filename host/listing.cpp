@@ -126,8 +126,9 @@ std::string formatColor(const Token& t) {
 std::string formatTable(const Token& t) {
   uint32_t n = t.u32(0);
   if (n == 0) return "TABLE end";
-  std::string line = "TABLE " + num(n) + ":";
-  for (uint32_t k = 0; k < n; ++k) line += " " + num(t.i32(4 + 4 * static_cast<size_t>(k)));
+  std::string line = "TABLE " + num(n) + " widths=";
+  for (uint32_t k = 0; k < n; ++k)
+    line += (k == 0 ? "" : ",") + num(t.i32(4 + 4 * static_cast<size_t>(k)));
   size_t at = 4 + 4 * static_cast<size_t>(n);
   line += " indent=" + num(t.i32(at + 16)) + " border=" + num(static_cast<uint32_t>(t.u8(at + 20)));
   if (t.u32(at) != 30 || t.u32(at + 4) != 60 || t.u32(at + 8) != 30 || t.u32(at + 12) != 60) {
@@ -234,7 +235,7 @@ std::string formatKnown(const Token& t, const FaceNames* faces) {
     case TK_IMAGE:
       return formatImage(t);
     case TK_MERGE: {
-      std::string line = "MERGE " + num(t.u32(0));
+      std::string line = "MERGE cells=" + num(t.u32(0));
       if (t.u8(4) != 0 || t.u8(5) != 0 || t.u8(6) != 0) {
         line += " tail=" + hex(t.u8(4)) + "," + hex(t.u8(5)) + "," + hex(t.u8(6));
       }
@@ -251,7 +252,7 @@ std::string formatKnown(const Token& t, const FaceNames* faces) {
       } else if (t.code == TK_BORDER && id == 0xFFFFFFFFu) {
         line += "reset";
       } else {
-        line += num(id);
+        line += "id=" + num(id);
       }
       if (t.u8(0) != 1) line += " op=" + num(static_cast<uint32_t>(t.u8(0)));
       return line;

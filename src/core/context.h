@@ -30,6 +30,7 @@
 #include "input/bytes.h"
 #include "input/comments.h"
 #include "input/modes.h"
+#include "input/skip.h"
 #include "input/window.h"
 #include "links/links.h"
 #include "props/summary.h"
@@ -38,6 +39,7 @@
 struct HtmContext {
   InputWindow window;    // the input window and its pointers
   CommentMemo comments;  // what failed comment searches learned
+  SkipState skips;       // what failed searches for closing tags learned
 
   // The host.
   uint32_t hostHandle;     // first argument of every notify call

@@ -4,6 +4,7 @@
 // given window's contents only when the closing tag was found.
 #include "input/skip.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/context.h"
@@ -31,7 +32,38 @@ uint8_t* rebase(uint8_t* p, const uint8_t* from, uint8_t* to) {
   return to + (p - from);
 }
 
+bool sameName(const char* a, const char* b) {
+  return a[0] != '\0' && std::strcmp(a, b) == 0;
+}
+
+CloseTagMemo* findMemo(HtmContext* cx, const char* name) {
+  for (CloseTagMemo& m : cx->skips.memos)
+    if (sameName(m.name, name)) return &m;
+  return nullptr;
+}
+
+void remember(HtmContext* cx, const char* name, int32_t fromPos) {
+  CloseTagMemo* m = findMemo(cx, name);
+  if (m == nullptr) {
+    for (CloseTagMemo& slot : cx->skips.memos) {
+      if (slot.name[0] == '\0') {
+        m = &slot;
+        break;
+      }
+    }
+  }
+  if (m == nullptr) m = &cx->skips.memos[0];
+  std::strncpy(m->name, name, sizeof m->name - 1);
+  m->name[sizeof m->name - 1] = '\0';
+  m->fromPos = fromPos;
+  m->charset = cx->services->scanCharset;
+}
+
 }  // namespace
+
+void resetSkips(HtmContext* cx) {
+  cx->skips = SkipState{};
+}
 
 int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
   InputWindow& w = cx->window;
@@ -47,10 +79,36 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
   bool refillsAllowed = true;
   bool scratchUsed = false;
   bool found = false;
+  bool ranOut = true;
+  // Stream positions: of inputEnd, of the byte after the last lead byte,
+  // and where a failed search of the same name proved there is nothing.
+  int32_t endPos = streamTell(cx);
+  const CloseTagMemo* memo = findMemo(cx, name);
+  const bool memoApplies =
+      endPos >= 0 && memo != nullptr && memo->charset == cx->services->scanCharset;
+  const int32_t stopPos = memoApplies ? memo->fromPos : INT32_MAX;
+  auto positionOf = [&](const uint8_t* q) { return endPos - static_cast<int32_t>(w.inputEnd - q); };
+  int32_t plainFrom = endPos >= 0 ? positionOf(w.readPtr) : -1;
+  // A search that starts at the very end of a window that is not the last
+  // block reads on before it looks.
+  if (w.readPtr >= w.inputEnd && !isLastBlock(w)) {
+    const int32_t before = tally;
+    if (lookAheadRefill(cx, scratch, &tally)) {
+      scratchUsed = true;
+      if (endPos >= 0) endPos += before - tally;
+    } else {
+      refillsAllowed = false;
+    }
+  }
   while (w.readPtr < w.inputEnd) {
+    if (endPos >= 0 && positionOf(w.readPtr) >= stopPos) {
+      ranOut = false;
+      break;
+    }
     uint8_t* p = w.readPtr;
     if (cls[*p] == kLead) {
       w.readPtr = p + 2;
+      if (endPos >= 0) plainFrom = positionOf(w.readPtr);
     } else if (*p == '<' && p + 1 < w.inputEnd && p[1] == '/') {
       w.readPtr = p + 2;
       if (nameAt(w.readPtr, w.inputEnd, name, n)) {
@@ -62,8 +120,10 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
       w.readPtr = p + 1;
     }
     if (refillsAllowed && w.readPtr > w.refillMark) {
+      const int32_t before = tally;
       if (lookAheadRefill(cx, scratch, &tally)) {
         scratchUsed = true;
+        if (endPos >= 0) endPos += before - tally;
       } else {
         refillsAllowed = false;
       }
@@ -83,6 +143,9 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
     }
     return 1;
   }
+  // Only a search that met the end of the input proves anything.
+  if (ranOut && plainFrom >= 0 && (!refillsAllowed || isLastBlock(w)))
+    remember(cx, name, plainFrom);
   w.readPtr = savedRead;
   w.inputEnd = savedEnd;
   w.refillMark = savedMark;

@@ -5,15 +5,16 @@
 
 #include "core/context.h"
 #include "core/host.h"
+#include "input/skip.h"
 #include "links/links.h"
 #include "platform/cursor.h"
 #include "reader/module.h"
+#include "tables/tables.h"
 
 namespace {
 
 constexpr uint32_t kInteractiveLinkColour = 0x990000;
 constexpr uint32_t kHandCursorId = 1;
-constexpr int32_t kDefaultTableWidth = 624;  // pixels
 
 bool interactive(uint32_t flags) {
   return (flags & (HTM_OPT_TEXT_ONLY | HTM_OPT_IMAGE_REFS)) == 0;
@@ -93,14 +94,12 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   w.alignDepth = 0;
   w.lineHasText = 0;
   w.addressMode = 0;
-  w.rowAlign = 0xFF;
   cx->para.leftIndent = cx->para.rightIndent = cx->para.firstLineIndent = 0;
   cx->para.extraIndent = 0;
   cx->para.listDepth = -1;
   cx->para.overflowLevels = 0;
-  cx->tables.pendingColspan = 0;
-  cx->tables.borderIdCache[0] = cx->tables.borderIdCache[1] = 0;
-  cx->tables.tableDepth = -1;
+  resetTables(cx);
+  resetSkips(cx);
   cx->scan = ScanState{};
   cx->style.savedEmitEnabled = 1;
   std::memset(&cx->props.summary, 0, sizeof cx->props.summary);
@@ -129,7 +128,6 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   cx->out.outPtr = nullptr;
   win.bytesRead = 0;
   resetLinks(cx);
-  cx->tables.tableWidth = kDefaultTableWidth;
   const uint32_t f = cx->readerFlags;
   cx->links.imageTokensOn = (f & HTM_OPT_TEXT_ONLY) == 0 || (f & HTM_OPT_IMAGE_REFS) != 0;
   cx->links.imageAltOn = (f & HTM_OPT_IMAGE_REFS) == 0;

@@ -15,6 +15,7 @@
 #include "scan/comments.h"
 #include "scan/sections.h"
 #include "scan/tags.h"
+#include "tables/tables.h"
 
 constexpr TagRow TagTable[] = {
     // first, after, match, steps, flags, handler
@@ -72,10 +73,10 @@ constexpr TagRow TagTable[] = {
     {'s', "pan", kPrefix, 3, 0, onSpanTag},
     {'t', "itle", kPrefix, 4, kTryNext, titleTag},
     {'t', "t", kDirect, 1, 0, codeTag},
-    {'t', "able", kPrefix, 4, kFailIsText, nullptr},
-    {'t', "d", kEnd, 0, 0, nullptr},
-    {'t', "h", kEnd, 0, 0, nullptr},
-    {'t', "r", kEnd, 1, 0, nullptr},
+    {'t', "able", kPrefix, 4, kFailIsText, tableTag},
+    {'t', "d", kEnd, 0, 0, dataCellTag},
+    {'t', "h", kEnd, 0, 0, headerCellTag},
+    {'t', "r", kEnd, 1, kOpenOnly, rowTag},
     {'u', "nderline", kPrefix, 8, 0, underlineTag},
     {'u', "", kDirect, 0, 0, underlineTag},
     {'u', "l", kEnd, 1, 0, unorderedListTag},

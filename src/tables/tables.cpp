@@ -1,7 +1,129 @@
+// The table model: starting a table, its definition token, the border and
+// shading records registered with the host, and the end of the input.
 #include "tables/tables.h"
 
+#include <cstring>
+
 #include "core/context.h"
+#include "core/host.h"
 #include "core/tokens.h"
+#include "format/colours.h"
+#include "format/styles.h"
+#include "input/flush.h"
+
+namespace {
+
+// The text width of the default page in pixels: (12240 - 1440 - 1440) * 96 / 1440.
+constexpr int32_t kDefaultTableWidth = 624;
+
+}  // namespace
+
+void resetTables(HtmContext* cx) {
+  TableState& t = cx->tables;
+  t.tableDepth = -1;
+  t.pendingColspan = 0;
+  t.borderIdCache[0] = t.borderIdCache[1] = 0;
+  t.tableWidth = kDefaultTableWidth;
+  t.tableDefPending = 0;
+  t.borderResetPending = 0;
+  t.captionPos = 0;
+  t.captionAlign = 0;
+  t.captionPresent = 0;
+  t.captionResumePos = 0;
+  t.prescanMemo = PrescanMemo{};
+  cx->writer.rowAlign = 0xFF;
+}
+
+void pushTable(HtmContext* cx) {
+  TableState& t = cx->tables;
+  ++t.tableDepth;
+  TableRecord& r = t.table;
+  r.columnCount = 0;
+  r.currentColumn = 1;
+  r.border = t.tableBorderAttr;
+  r.rowShade = 0;
+  r.cellShade = 0;
+}
+
+void makeTableRoom(HtmContext* cx, int32_t need) {
+  OutputState& o = cx->out;
+  if (o.outPtr == nullptr || o.outLimit - o.outPtr >= need) return;
+  // Inside a tag the pending run starts at the tag's '<': nothing of it is
+  // text, so it must not go out with the saved buffer.
+  InputWindow& w = cx->window;
+  uint8_t* const run = w.runStart;
+  w.runStart = w.readPtr;
+  saveChunk(cx);
+  w.runStart = run;
+}
+
+void emitTableDef(HtmContext* cx) {
+  TableState& t = cx->tables;
+  TableRecord& r = t.table;
+  std::memset(t.columnSpans, 0, sizeof t.columnSpans);
+  cx->writer.lineHasText = 0;
+  const int32_t n = r.columnCount;
+  const uint32_t length = 30 + 4 * static_cast<uint32_t>(n);
+  makeTableRoom(cx, static_cast<int32_t>(length) + 10);
+  if (uint8_t* p = beginToken(cx, TK_TABLE, length)) {
+    put32(p, static_cast<uint32_t>(n));
+    for (int32_t k = 0; k < n; ++k) put32(p, static_cast<uint32_t>(r.columnWidths[k]));
+    put32(p, 30);
+    put32(p, 60);
+    put32(p, 30);
+    put32(p, 60);
+    put32(p, static_cast<uint32_t>(cx->para.leftIndent));
+    put8(p, r.border);
+    endToken(cx, p);
+  }
+  registerBorder(cx, kAllSides);
+}
+
+void emitBorderId(HtmContext* cx, uint32_t borderId) {
+  if (uint8_t* p = beginToken(cx, TK_BORDER, 10)) {
+    put8(p, 1);
+    put32(p, borderId);
+    endToken(cx, p);
+  }
+}
+
+void emitShade(HtmContext* cx, uint32_t shadeId) {
+  if (uint8_t* p = beginToken(cx, TK_SHADE, 10)) {
+    put8(p, 1);
+    put32(p, shadeId);
+    endToken(cx, p);
+  }
+}
+
+void registerBorder(HtmContext* cx, uint8_t mask) {
+  TableState& t = cx->tables;
+  const uint32_t b = t.table.border != 0 ? 1 : 0;
+  uint32_t id = 0;
+  if (mask == kAllSides && t.borderIdCache[b] != 0) {
+    id = t.borderIdCache[b];
+  } else {
+    BorderRecord record{};
+    // The record's sides are left, top, right, bottom.
+    static const uint8_t kSideBits[4] = {kSideLeft, kSideTop, kSideRight, kSideBottom};
+    for (int32_t s = 0; s < 4; ++s) {
+      if ((mask & kSideBits[s]) == 0) continue;
+      record.side[s] = b != 0 ? BorderSide{0, 1} : BorderSide{cx->body.backgroundColour, 2};
+    }
+    id = static_cast<uint32_t>(
+        notifyHost(cx, HTM_EVENT_BORDER, reinterpret_cast<uintptr_t>(&record)));
+    // An id of 0 is not kept: the next full border asks the host again.
+    if (mask == kAllSides) t.borderIdCache[b] = id;
+  }
+  emitBorderId(cx, id);
+}
+
+void registerShading(HtmContext* cx) {
+  uint32_t colour = 0;
+  if (!parseColour(cx, &colour)) return;
+  ShadingRecord record = {0, 100, colour, 0};
+  cx->style.lastShadeId = static_cast<uint32_t>(
+      notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
+}
 
 void closeOpenTables(HtmContext* cx) {
   while (cx->tables.tableDepth != -1) {

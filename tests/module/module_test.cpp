@@ -36,6 +36,28 @@ TEST(Module, PlainDocumentGivesItsStoredListingAtEveryBufferSize) {
   }
 }
 
+// The tables example: a caption above and one below, header cells, a
+// column span, a shaded row span, widths in percent and pixels, row
+// alignment and a nested table.  The listing is the same at every buffer
+// size that holds the longest run; smaller buffers only split runs, and
+// the checks of framing and the reserve hold for them too.
+TEST(Module, TablesExampleGivesItsStoredListing) {
+  const std::string doc = htmtest::fixture("../examples/tables.html");
+  const std::string expected = htmtest::fixture("module/tables.listing");
+  ASSERT_FALSE(doc.empty());
+  for (int32_t size : {64, 300, 4096, 65536}) {
+    htmhost::Host host;
+    htmhost::MemoryStream stream(doc);
+    htmhost::RunOptions options;
+    options.bufferSize = size;
+    const auto run = htmhost::runDocument(host, stream.stream(), options);
+    ASSERT_TRUE(run.ok()) << "buffer " << size << ": " << run.error;
+    if (size >= 4096) {
+      EXPECT_EQ(htmhost::listRun(run), expected) << "buffer " << size;
+    }
+  }
+}
+
 // The shipped sample touches most of what the reader handles: head and
 // meta tags, comments and scripts, headings, paragraphs, character tags,
 // entities, font tags, hidden spans, quotations, lists of both kinds,

@@ -1,0 +1,384 @@
+// The pre-scan: the host needs a table's column count and widths before its
+// first cell, so the source of the table is read ahead without writing
+// anything, up to its end or the first table tag inside it.
+//
+// The context's window is never changed here: every read ahead goes into a
+// scratch window of the scan's own, and at the end the window pointers and
+// the stream position are put back, so the real pass reads the same bytes
+// again.  A scan that runs to the end of the input leaves a memo behind
+// (PrescanMemo), so that a later one stops as soon as it is certain to end
+// the same way; without it every table tag of such a document would read to
+// its end.
+#include <cstring>
+
+#include "core/context.h"
+#include "core/host.h"
+#include "input/bytes.h"
+#include "input/names.h"
+#include "input/skip.h"
+#include "tables/tables.h"
+
+namespace {
+
+constexpr int32_t kSpanStackSize = 21;
+constexpr int64_t kValueCap = 100000000;  // as the tag reader caps its values
+constexpr int32_t kCellsCap = 1 << 24;    // far above the widest definition
+
+struct SpanEntry {
+  uint8_t rowsLeft;  // rows still covered below
+  uint8_t colspan;   // columns covered
+};
+
+struct Prescan {
+  HtmContext* cx;
+  uint8_t side[kWindowSize + kWindowGuard];
+  int32_t tally = 0;                  // minus the bytes read ahead by this scan
+  int32_t endPos = -1;                // stream position of inputEnd; -1 unknown
+  bool streamDone = false;            // a read ahead found no more input
+  bool moved = false;                 // the stream has been read or moved
+  int32_t widths[kSpanColumns] = {};  // pixels
+  int32_t cellsInRow = 0;
+  int32_t maxCols = 0;
+  bool inComment = false;
+  int32_t result = 1;
+  SpanEntry stack[kSpanStackSize] = {};
+  int32_t top = -1;
+  // Where the memo would start: after the last '<', lead byte or comment
+  // end outside a comment; inside a comment, after its start or the last
+  // lead byte in it.
+  int32_t quietFrom = -1;
+  int32_t commentFrom = -1;
+};
+
+int32_t positionOf(const Prescan& s, const uint8_t* p) {
+  if (s.endPos < 0) return -1;
+  return s.endPos - static_cast<int32_t>(s.cx->window.inputEnd - p);
+}
+
+void readAhead(Prescan& s) {
+  if (s.streamDone) return;
+  const int32_t before = s.tally;
+  if (!lookAheadRefill(s.cx, s.side, &s.tally)) {
+    s.streamDone = true;
+    return;
+  }
+  s.moved = true;
+  if (s.endPos >= 0) s.endPos += before - s.tally;
+}
+
+// Makes sure n bytes lie before inputEnd when the input has them.
+bool have(Prescan& s, int32_t n) {
+  InputWindow& w = s.cx->window;
+  if (w.inputEnd - w.readPtr < n && !isLastBlock(w)) readAhead(s);
+  return w.inputEnd - w.readPtr >= n;
+}
+
+bool keyword(Prescan& s, const char* name, int32_t n) {
+  return have(s, n) && tagCompare(name, s.cx->window.readPtr, n) == 0;
+}
+
+uint8_t lower(uint8_t b) {
+  return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b | 0x20) : b;
+}
+
+int32_t readNumber(Prescan& s) {
+  InputWindow& w = s.cx->window;
+  while (have(s, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '=' || *w.readPtr == '"')) ++w.readPtr;
+  int64_t v = 0;
+  while (have(s, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
+    if (v < kValueCap) v = v * 10 + (*w.readPtr - '0');
+    ++w.readPtr;
+  }
+  return static_cast<int32_t>(v);
+}
+
+int32_t clampWidth(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+void noteWidth(Prescan& s, int32_t colspan, int32_t width) {
+  const int32_t first = s.cellsInRow - colspan;
+  const int32_t last = s.cellsInRow - 1;
+  if (colspan == 1) {
+    if (last < kSpanColumns) s.widths[last] = width;
+    return;
+  }
+  int64_t sum = 0;
+  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) sum += s.widths[k];
+  if (sum == width) return;
+  const int32_t each = width / colspan;
+  int32_t remainder = width % colspan;
+  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) s.widths[k] = each;
+  // The pixels left over go one each to the rightmost columns.
+  for (int32_t k = last; k >= first && remainder > 0; --k, --remainder)
+    if (k < kSpanColumns) ++s.widths[k];
+}
+
+// A cell tag, with readPtr after its name.  False when a '<' broke it.
+bool scanCell(Prescan& s) {
+  InputWindow& w = s.cx->window;
+  int32_t colspan = 1;
+  int32_t rowsExtra = 0;
+  int32_t width = 0;
+  bool broken = false;
+  while (have(s, 1)) {
+    const uint8_t b = lower(*w.readPtr++);
+    if (b == '<') {
+      broken = true;
+      break;
+    }
+    if (b == '>') break;
+    if (b == 'w' && keyword(s, "idth", 4)) {
+      w.readPtr += 4;
+      const int32_t v = readNumber(s);
+      if (have(s, 1) && *w.readPtr == '%')
+        width = clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
+      else
+        width = v;
+    } else if (b == 'c' && keyword(s, "olspan", 6)) {
+      w.readPtr += 6;
+      const int32_t v = readNumber(s);
+      if (v != 0) colspan = v;
+    } else if (b == 'r' && keyword(s, "owspan", 6)) {
+      w.readPtr += 6;
+      rowsExtra = readNumber(s) - 1;
+    }
+  }
+  s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
+  if (width != 0 && s.cellsInRow < kCellsCap) noteWidth(s, colspan, width);
+  // Kept to one byte as the real pass keeps it, so that both agree on
+  // which cells span rows.
+  const uint8_t rows = rowsExtra > 0 ? static_cast<uint8_t>(rowsExtra) : 0;
+  if (rows > 0) {
+    if (s.top < kSpanStackSize - 1) ++s.top;
+    s.stack[s.top] = SpanEntry{rows, static_cast<uint8_t>(colspan)};
+  }
+  return !broken;
+}
+
+void scanRow(Prescan& s) {
+  if (s.cellsInRow > s.maxCols) s.maxCols = s.cellsInRow;
+  s.cellsInRow = 0;
+  // The columns that cells of the rows above still cover come first.
+  for (int32_t i = s.top; i >= 0; --i) {
+    s.cellsInRow += s.stack[i].colspan;
+    if (s.stack[i].rowsLeft == 1) {
+      s.stack[i] = s.stack[s.top];
+      --s.top;
+    } else {
+      --s.stack[i].rowsLeft;
+    }
+  }
+}
+
+// A caption tag, with readPtr just after its name: a caption is noted when
+// its tag is whole and its closing tag follows.  Its cells are not counted.
+void scanCaption(Prescan& s) {
+  HtmContext* cx = s.cx;
+  InputWindow& w = cx->window;
+  TableState& t = cx->tables;
+  static const char* const kAligns[] = {"top", "bottom", "left", "right"};
+  for (;;) {
+    if (!have(s, 1)) {
+      t.captionPresent = 0;
+      return;
+    }
+    const uint8_t b = lower(*w.readPtr);
+    if (b == '<') {
+      t.captionPresent = 0;  // broken: the pre-scan sees the '<' again
+      return;
+    }
+    if (b == '>') {
+      ++w.readPtr;
+      break;
+    }
+    if (b != 'a' || !keyword(s, "align", 5)) {
+      ++w.readPtr;
+      continue;
+    }
+    w.readPtr += 5;
+    while (have(s, 1) &&
+           (*w.readPtr == ' ' || *w.readPtr == '=' || *w.readPtr == '"' || *w.readPtr == '\''))
+      ++w.readPtr;
+    bool matched = false;
+    for (uint32_t k = 0; k < 4 && !matched; ++k) {
+      const int32_t n = static_cast<int32_t>(std::strlen(kAligns[k]));
+      if (!keyword(s, kAligns[k], n)) continue;
+      t.captionAlign = k;
+      w.readPtr += n;
+      matched = true;
+    }
+    if (!matched && have(s, 1)) ++w.readPtr;
+  }
+  t.captionPresent = 1;
+  const int32_t told = streamTell(cx);
+  t.captionPos = told - static_cast<int32_t>(w.inputEnd - w.readPtr);
+  if (told < 0 || !skipToCloseTag(cx, "caption", s.side)) t.captionPresent = 0;
+}
+
+enum Outcome { kGoOn, kEnded, kGivenUp };
+
+// A tag opened at readPtr, just after its '<'.
+Outcome scanTag(Prescan& s) {
+  HtmContext* cx = s.cx;
+  InputWindow& w = cx->window;
+  while (have(s, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  if (!have(s, 1)) return kGoOn;
+  const uint8_t c = lower(*w.readPtr);
+  if (c == '/') {
+    ++w.readPtr;
+    while (have(s, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+    return keyword(s, "table", 5) ? kEnded : kGoOn;
+  }
+  if (c == 't') {
+    ++w.readPtr;
+    have(s, 2);
+    const uint8_t second = w.readPtr + 1 < w.inputEnd ? w.readPtr[1] : 0;
+    if (second > 0x20 && second != '>') return keyword(s, "able", 4) ? kEnded : kGoOn;
+    if (!have(s, 1)) return kGoOn;
+    const uint8_t letter = lower(*w.readPtr++);
+    if (letter == 'd' || letter == 'h') return scanCell(s) ? kGoOn : kGivenUp;
+    if (letter == 'r') scanRow(s);
+    return kGoOn;
+  }
+  if (c == 'c' && keyword(s, "caption", 7)) {
+    w.readPtr += 7;
+    scanCaption(s);
+    s.moved = true;
+    // The caption's own look-ahead may have read on.
+    if (s.endPos >= 0) {
+      const int32_t told = streamTell(cx);
+      s.endPos = told >= 0 ? told : -1;
+    }
+    return kGoOn;
+  }
+  if (keyword(s, "!--", 3)) {
+    w.readPtr += 3;
+    s.inComment = true;
+    s.commentFrom = positionOf(s, w.readPtr);
+  }
+  return kGoOn;
+}
+
+// Is the scan now where a failed scan of the same input was, in the same
+// state, with nothing but its end ahead?
+bool endsAsRemembered(const Prescan& s) {
+  const PrescanMemo& m = s.cx->tables.prescanMemo;
+  if (m.valid == 0 || m.charset != s.cx->services->scanCharset) return false;
+  if ((m.inComment != 0) != s.inComment) return false;
+  const int32_t pos = positionOf(s, s.cx->window.readPtr);
+  return pos >= 0 && pos >= m.fromPos;
+}
+
+void remember(Prescan& s) {
+  PrescanMemo& m = s.cx->tables.prescanMemo;
+  const int32_t from = s.inComment ? s.commentFrom : s.quietFrom;
+  if (from < 0 || s.endPos < 0) return;
+  m.valid = 1;
+  m.fromPos = from;
+  m.inComment = s.inComment ? 1 : 0;
+  m.charset = s.cx->services->scanCharset;
+}
+
+// Works out columnCount and the widths in twips.
+void finishColumns(HtmContext* cx, const Prescan& s) {
+  TableRecord& r = cx->tables.table;
+  r.columnCount = s.maxCols > kMaxColumns ? kMaxColumns : s.maxCols;
+  int64_t given = 0;
+  int32_t missing = 0;
+  for (int32_t k = 0; k < r.columnCount; ++k) {
+    if (s.widths[k] != 0)
+      given += s.widths[k];
+    else
+      ++missing;
+  }
+  // With no width given, or none left for the missing ones, the host
+  // chooses them all.
+  if (given == 0) return;
+  if (missing > 0 && r.availableWidth <= given) return;
+  const int64_t share = missing > 0 ? (r.availableWidth - given) / missing : 0;
+  for (int32_t k = 0; k < r.columnCount; ++k) {
+    const int64_t px = s.widths[k] != 0 ? s.widths[k] : share;
+    r.columnWidths[k] = clampWidth(px * 1440 / 96);
+  }
+}
+
+}  // namespace
+
+int32_t prescanTable(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  TableState& t = cx->tables;
+  uint8_t* const savedRead = w.readPtr;
+  uint8_t* const savedEnd = w.inputEnd;
+  uint8_t* const savedMark = w.refillMark;
+  uint8_t* const savedRun = w.runStart;
+  const int32_t savedPos = streamTell(cx);
+
+  Prescan s;
+  s.cx = cx;
+  s.endPos = savedPos;
+  s.quietFrom = positionOf(s, w.readPtr);
+  const uint8_t* cls = cx->scanClasses.cls;
+  bool ranOut = false;
+
+  for (;;) {
+    if (w.readPtr > w.refillMark) readAhead(s);
+    if (w.readPtr >= w.inputEnd) {
+      ranOut = true;
+      break;
+    }
+    if (endsAsRemembered(s)) {
+      s.result = 0;
+      break;
+    }
+    const uint8_t b = *w.readPtr;
+    if (cls[b] == kLead) {
+      w.readPtr += 2;
+      if (s.inComment)
+        s.commentFrom = positionOf(s, w.readPtr);
+      else
+        s.quietFrom = positionOf(s, w.readPtr);
+      continue;
+    }
+    if (s.inComment) {
+      if (keyword(s, "-->", 3)) {
+        w.readPtr += 3;
+        s.inComment = false;
+        s.quietFrom = positionOf(s, w.readPtr);
+      } else {
+        ++w.readPtr;
+      }
+      continue;
+    }
+    ++w.readPtr;
+    if (b != '<') continue;
+    const Outcome o = scanTag(s);
+    if (!s.inComment) s.quietFrom = positionOf(s, w.readPtr);
+    if (o == kEnded) break;
+    if (o == kGivenUp) {
+      s.result = 0;
+      break;
+    }
+  }
+  if (ranOut) {
+    s.result = 0;
+    remember(s);
+  }
+
+  if (s.cellsInRow > s.maxCols) s.maxCols = s.cellsInRow;
+  if (s.maxCols == 0) s.result = 0;
+  if (s.result != 0) finishColumns(cx, s);
+
+  w.readPtr = savedRead;
+  w.inputEnd = savedEnd;
+  w.refillMark = savedMark;
+  w.runStart = savedRun;
+  w.carryCount = 0;
+  if (s.moved && (savedPos < 0 || streamSeek(cx, savedPos, 0) != savedPos)) s.result = 0;
+
+  if (s.result == 0) {
+    t.tableDepth = -1;
+    t.captionPresent = 0;
+  }
+  return s.result;
+}
