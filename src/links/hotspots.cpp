@@ -1,0 +1,181 @@
+#include "links/hotspots.h"
+
+#include <cstring>
+
+#include "core/context.h"
+#include "core/host.h"
+#include "input/names.h"
+#include "input/references.h"
+
+namespace {
+
+// Names match over their whole length, without regard to case.
+bool sameName(const char* recorded, const uint8_t* name, int32_t length) {
+  const int32_t n = static_cast<int32_t>(std::strlen(recorded));
+  return n == length && tagCompare(recorded, name, length) == 0;
+}
+
+}  // namespace
+
+int32_t growHotspotTable(HtmContext* cx) {
+  LinkState& l = cx->links;
+  if (l.hotspotTable == nullptr) {
+    const int32_t capacity = l.hotspotCapacity + kTableStep;
+    auto* table = static_cast<char**>(
+        hostAlloc(cx, static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(char*))));
+    if (table == nullptr) return 0;
+    for (int32_t i = 0; i < capacity; ++i) table[i] = nullptr;
+    l.hotspotTable = table;
+    l.hotspotCapacity = capacity;
+    return 1;
+  }
+  if (l.hotspotCount % kTableStep != 0) return 1;
+  const int32_t capacity = l.hotspotCapacity + kTableStep;
+  auto* table = static_cast<char**>(hostRealloc(
+      cx, l.hotspotTable, static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(char*))));
+  if (table == nullptr) return 0;
+  for (int32_t i = l.hotspotCapacity; i < capacity; ++i) table[i] = nullptr;
+  l.hotspotTable = table;
+  l.hotspotCapacity = capacity;
+  return 1;
+}
+
+int32_t growAnchorTable(HtmContext* cx) {
+  LinkState& l = cx->links;
+  const uint32_t recordSize = static_cast<uint32_t>(sizeof(AnchorRecord));
+  if (l.anchorTable == nullptr) {
+    const int32_t capacity = l.anchorCapacity + kTableStep;
+    auto* table =
+        static_cast<AnchorRecord*>(hostAlloc(cx, static_cast<uint32_t>(capacity) * recordSize));
+    if (table == nullptr) return 0;
+    std::memset(table, 0, static_cast<size_t>(capacity) * recordSize);
+    l.anchorTable = table;
+    l.anchorCapacity = capacity;
+    return 1;
+  }
+  if (l.anchorCount % kTableStep != 0) return 1;
+  // The new records are written in full when they are taken into use.
+  const int32_t capacity = l.anchorCapacity + kTableStep;
+  auto* table = static_cast<AnchorRecord*>(
+      hostRealloc(cx, l.anchorTable, static_cast<uint32_t>(capacity) * recordSize));
+  if (table == nullptr) return 0;
+  l.anchorTable = table;
+  l.anchorCapacity = capacity;
+  return 1;
+}
+
+int32_t growWaitingList(HtmContext* cx, int32_t index) {
+  AnchorRecord& r = cx->links.anchorTable[index];
+  const uint32_t numberSize = static_cast<uint32_t>(sizeof(int32_t));
+  if (r.waitingList == nullptr) {
+    auto* list = static_cast<int32_t*>(hostAlloc(cx, kWaitingStep * numberSize));
+    if (list == nullptr) return 0;
+    std::memset(list, 0, kWaitingStep * numberSize);
+    r.waitingList = list;
+    return 1;
+  }
+  if (r.linkRef % kWaitingStep == 0) {
+    auto* list = static_cast<int32_t*>(hostRealloc(
+        cx, r.waitingList, static_cast<uint32_t>(r.linkRef + kWaitingStep) * numberSize));
+    if (list == nullptr) return 0;
+    r.waitingList = list;
+  }
+  return 1;
+}
+
+int32_t findAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
+  const LinkState& l = cx->links;
+  for (int32_t i = 0; i < l.anchorCount; ++i)
+    if (sameName(l.anchorTable[i].name, name, length)) return i;
+  return -1;
+}
+
+char* newAnchorRef(HtmContext* cx, int32_t index) {
+  if (index < 0 || index >= kReachableAnchors) return nullptr;
+  auto* ref = static_cast<char*>(hostAlloc(cx, kAnchorRefSize));
+  if (ref == nullptr) return nullptr;
+  ref[0] = '#';
+  ref[1] = static_cast<char>((index >> 8) & 0xFF);
+  ref[2] = static_cast<char>(index & 0xFF);
+  return ref;
+}
+
+void storeEntry(HtmContext* cx, int32_t hotspot, char* block) {
+  LinkState& l = cx->links;
+  if (l.hotspotTable == nullptr || hotspot < 0 || hotspot >= l.hotspotCapacity) {
+    hostFree(cx, block);
+    return;
+  }
+  hostRelease(cx, reinterpret_cast<void**>(&l.hotspotTable[hotspot]));
+  l.hotspotTable[hotspot] = block;
+}
+
+char* hotspotEntry(HtmContext* cx, int32_t hotspot) {
+  const LinkState& l = cx->links;
+  if (l.hotspotTable == nullptr || hotspot < 0 || hotspot >= l.hotspotCount) return nullptr;
+  return l.hotspotTable[hotspot];
+}
+
+void copyHotspotUrl(HtmContext* cx, int32_t hotspot, char* buffer, int32_t capacity) {
+  const char* entry = hotspotEntry(cx, hotspot);
+  int32_t limit = capacity - 1;
+  // An anchor reference is three bytes without a terminator.
+  if (entry != nullptr && entry[0] == '#' && limit > kAnchorRefSize) limit = kAnchorRefSize;
+  int32_t n = 0;
+  while (entry != nullptr && n < limit && entry[n] != '\0') {
+    buffer[n] = entry[n];
+    ++n;
+  }
+  buffer[n] = '\0';
+}
+
+int32_t baseTag(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  LinkState& l = cx->links;
+  int32_t result = 1;
+  while (w.readPtr < w.inputEnd) {
+    const uint8_t c = *w.readPtr++;
+    if (c == '<') {
+      result = 0;
+      break;
+    }
+    if (c == '>') break;
+    if ((c | 0x20) != 'h' || w.inputEnd - w.readPtr < 3 || tagCompare("ref", w.readPtr, 3) != 0)
+      continue;
+    w.readPtr += 3;
+    // One byte more than a value can hold, for the slash added after a host.
+    char text[kReferenceSize + 1];
+    int32_t lastSlash = 0;
+    int32_t thirdSlash =
+        static_cast<int32_t>(readReference(cx, text, kReferenceSize, kPlainReference, &lastSlash));
+    int32_t n = static_cast<int32_t>(std::strlen(text));
+    if (lastSlash > n) lastSlash = n;
+    if (thirdSlash == 0) {
+      text[n] = '/';
+      thirdSlash = lastSlash = n;
+      ++n;
+    }
+    // A second base tag replaces the first.
+    hostRelease(cx, reinterpret_cast<void**>(&l.baseAddress));
+    auto* copy = static_cast<char*>(hostAlloc(cx, static_cast<uint32_t>(n) + 1));
+    if (copy == nullptr) {
+      result = 0;
+      continue;
+    }
+    std::memcpy(copy, text, static_cast<size_t>(n));
+    copy[n] = '\0';
+    l.baseAddress = copy;
+    l.baseRootEnd = thirdSlash;
+    l.baseDirEnd = lastSlash;
+  }
+  if (w.readPtr >= w.inputEnd) result = 0;
+  if (w.readPtr > w.inputBuffer) --w.readPtr;
+  return result;
+}
+
+int32_t onBaseTag(HtmContext* cx, uint8_t open) {
+  if (open == 0 || (cx->readerFlags & (HTM_OPT_TEXT_ONLY | HTM_OPT_IMAGE_REFS)) != 0) return 1;
+  baseTag(cx);
+  // The dispatcher passes over the tag whatever the scan found.
+  return 1;
+}

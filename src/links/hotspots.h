@@ -1,0 +1,48 @@
+// The hotspot and anchor tables and the base address.
+//
+// Hotspot n is entry n of hotspotTable: null (empty), an owned address text,
+// or a three-byte anchor reference '#', high byte, low byte of the target
+// record's index (no terminator).  Anchor records are numbered in the order
+// their names are first met; the host sees index + 1.
+#pragma once
+
+#include <cstdint>
+
+struct HtmContext;
+
+inline constexpr int32_t kTableStep = 10;   // hotspot and anchor table growth
+inline constexpr int32_t kWaitingStep = 5;  // waiting-list growth
+inline constexpr int32_t kAnchorRefSize = 3;
+// An anchor reference holds 16 bits of the index.
+inline constexpr int32_t kReachableAnchors = 65536;
+
+// Each returns 1, or 0 when the host's allocator failed; the table, count
+// and capacity are then as before.
+int32_t growHotspotTable(HtmContext* cx);
+int32_t growAnchorTable(HtmContext* cx);
+int32_t growWaitingList(HtmContext* cx, int32_t index);
+
+// The index of the record named by the `length` bytes at name, or -1.
+int32_t findAnchor(HtmContext* cx, const uint8_t* name, int32_t length);
+
+// A new three-byte anchor reference to record `index`, or null when the
+// allocator failed or the index cannot be held in a reference.
+char* newAnchorRef(HtmContext* cx, int32_t index);
+
+// Entry `hotspot` takes `block` (which may be null); an earlier block there
+// is released.
+void storeEntry(HtmContext* cx, int32_t hotspot, char* block);
+
+// The entry of a hotspot, or null for an empty entry or a number that no
+// link-start token announced.
+char* hotspotEntry(HtmContext* cx, int32_t hotspot);
+
+// Copies a hotspot's text into buffer, cut to capacity - 1 bytes, always
+// NUL-terminated.
+void copyHotspotUrl(HtmContext* cx, int32_t hotspot, char* buffer, int32_t capacity);
+
+// The base tag, with readPtr after its name.  1, or 0 when the tag ended at
+// a '<' or the window's end, or the copy could not be allocated.
+int32_t baseTag(HtmContext* cx);
+// Dispatcher handler: the base tag, in interactive use only.
+int32_t onBaseTag(HtmContext* cx, uint8_t open);
