@@ -17,6 +17,7 @@
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
+#include "links_report.h"
 #include "summary_format.h"
 
 namespace {
@@ -33,7 +34,8 @@ struct Options {
   const htmread::Format* format = nullptr;
   std::string file;
   bool help = false;
-  bool summary = false;  // then the summary record and the character set
+  bool summary = false;         // then the summary record and the character set
+  htmread::LinksRequest links;  // --links, --hit N
 };
 
 struct Flag {
@@ -62,6 +64,7 @@ std::string usage() {
          << flag.description << "\n";
   }
   text << "  --summary       then the summary record and the character set, name: value a line\n";
+  text << htmread::linksUsage();
   text << "  --flags=N       raw option bits, decimal or 0x hex, added to those above\n"
           "  --buffer=N      host buffer size in bytes (default 4096, at least 1)\n"
           "  --format=NAME   output form:\n";
@@ -126,6 +129,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
     }
     if (arg == "--summary") {
       options.summary = true;
+      continue;
+    }
+    if (htmread::takeLinksOption(argc, argv, i, options.links, error)) {
+      if (!error.empty()) return false;
       continue;
     }
     if (arg == "-h" || arg == "--help") {
@@ -209,6 +216,9 @@ int main(int argc, char** argv) {
   options.format->write(run, std::cout);
   if (options.summary && !htmread::writeSummary(stream->stream(), options.run, std::cout))
     std::cerr << "htmread: " << name << ": no summary (the stream cannot be read again)\n";
+  if (options.links.wanted() &&
+      !htmread::writeLinks(stream->stream(), options.file, options.run, options.links, std::cout))
+    std::cerr << "htmread: " << name << ": no links (the stream cannot be read again)\n";
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "htmread: cannot write the output\n";
