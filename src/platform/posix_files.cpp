@@ -49,8 +49,9 @@ int32_t askDocumentPath(void* hostWindow, char* path, int32_t capacity) {
   record.capacity = kDocumentPathBytes;
   record.bytes[0] = '\0';
   if (sendHostMessage(hostWindow, HTM_MSG_DOCUMENT_PATH, 4, &record) == 0) return 0;
-  // The host may fill the record to the last byte without a terminator.
-  record.bytes[kDocumentPathBytes - 1] = '\0';
+  // A path that fills the record may have been cut to fit it, and a cut
+  // path names another folder: it is not used.
+  if (std::memchr(record.bytes, '\0', kDocumentPathBytes - 1) == nullptr) return 0;
   int32_t n = 0;
   for (; record.bytes[n] != '\0' && n + 1 < capacity; ++n)
     path[n] = record.bytes[n] == '/' ? '\\' : record.bytes[n];
