@@ -105,6 +105,7 @@ int32_t storeAnchorHref(HtmContext* cx, const uint8_t* name, int32_t length, uin
     i = l.anchorCount;
     l.anchorTable[i] = AnchorRecord{copy, nullptr, hotspot, -1};
     ++l.anchorCount;
+    indexAnchor(cx, i);
     storeEntry(cx, hotspot, nullptr);
   }
   *target = static_cast<uint32_t>(i + 1);
@@ -222,6 +223,7 @@ int32_t defineAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
     const int32_t index = l.anchorCount;
     l.anchorTable[index] = AnchorRecord{copy, nullptr, -1, index};
     ++l.anchorCount;
+    indexAnchor(cx, index);
     emitAnchorHere(cx, index);
     return 1;
   }

@@ -15,7 +15,66 @@ bool sameName(const char* recorded, const uint8_t* name, int32_t length) {
   return n == length && tagCompare(recorded, name, length) == 0;
 }
 
+// Below this many names a search one by one is as quick as the index.
+constexpr int32_t kIndexFrom = 16;
+
+// FNV-1a over the name with the case folding of tagCompare.
+uint32_t nameHash(const uint8_t* name, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) {
+    h ^= static_cast<uint32_t>(name[i] | 0x20);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+void enter(int32_t* slots, int32_t count, const AnchorRecord& r, int32_t index) {
+  const uint32_t mask = static_cast<uint32_t>(count - 1);
+  const char* name = r.name;
+  uint32_t at =
+      nameHash(reinterpret_cast<const uint8_t*>(name), static_cast<int32_t>(std::strlen(name))) &
+      mask;
+  while (slots[at] != 0) at = (at + 1) & mask;
+  slots[at] = index + 1;
+}
+
+// Builds the index afresh with room for twice the records and more.
+void rebuildIndex(HtmContext* cx) {
+  LinkState& l = cx->links;
+  int32_t count = 64;
+  while (count < 4 * l.anchorCount && count < (1 << 28)) count *= 2;
+  const uint32_t bytes = static_cast<uint32_t>(count) * static_cast<uint32_t>(sizeof(int32_t));
+  auto* slots = static_cast<int32_t*>(hostAlloc(cx, bytes));
+  if (slots == nullptr) {
+    // Without room for a larger index the old one takes the new record
+    // while it has a free slot; after that names are searched one by one.
+    const int32_t newest = l.anchorCount - 1;
+    if (l.anchorNameIndex != nullptr && l.anchorCount < l.anchorNameSlots) {
+      enter(l.anchorNameIndex, l.anchorNameSlots, l.anchorTable[newest], newest);
+      return;
+    }
+    hostRelease(cx, reinterpret_cast<void**>(&l.anchorNameIndex));
+    l.anchorNameSlots = 0;
+    return;
+  }
+  hostRelease(cx, reinterpret_cast<void**>(&l.anchorNameIndex));
+  std::memset(slots, 0, bytes);
+  for (int32_t i = 0; i < l.anchorCount; ++i) enter(slots, count, l.anchorTable[i], i);
+  l.anchorNameIndex = slots;
+  l.anchorNameSlots = count;
+}
+
 }  // namespace
+
+void indexAnchor(HtmContext* cx, int32_t index) {
+  LinkState& l = cx->links;
+  if (l.anchorCount < kIndexFrom) return;
+  if (l.anchorNameIndex == nullptr || 2 * l.anchorCount > l.anchorNameSlots) {
+    rebuildIndex(cx);
+    return;
+  }
+  enter(l.anchorNameIndex, l.anchorNameSlots, l.anchorTable[index], index);
+}
 
 int32_t growHotspotTable(HtmContext* cx) {
   LinkState& l = cx->links;
@@ -85,6 +144,15 @@ int32_t growWaitingList(HtmContext* cx, int32_t index) {
 
 int32_t findAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
   const LinkState& l = cx->links;
+  if (l.anchorNameIndex != nullptr) {
+    const uint32_t mask = static_cast<uint32_t>(l.anchorNameSlots - 1);
+    for (uint32_t at = nameHash(name, length) & mask; l.anchorNameIndex[at] != 0;
+         at = (at + 1) & mask) {
+      const int32_t i = l.anchorNameIndex[at] - 1;
+      if (sameName(l.anchorTable[i].name, name, length)) return i;
+    }
+    return -1;
+  }
   for (int32_t i = 0; i < l.anchorCount; ++i)
     if (sameName(l.anchorTable[i].name, name, length)) return i;
   return -1;

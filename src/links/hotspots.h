@@ -25,6 +25,11 @@ int32_t growWaitingList(HtmContext* cx, int32_t index);
 // The index of the record named by the `length` bytes at name, or -1.
 int32_t findAnchor(HtmContext* cx, const uint8_t* name, int32_t length);
 
+// Enters record `index` (just added) in the name index.  A document with
+// many names finds each in constant time; without memory for the index,
+// names are searched one by one.
+void indexAnchor(HtmContext* cx, int32_t index);
+
 // A new three-byte anchor reference to record `index`, or null when the
 // allocator failed or the index cannot be held in a reference.
 char* newAnchorRef(HtmContext* cx, int32_t index);

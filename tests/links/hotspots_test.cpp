@@ -276,3 +276,67 @@ TEST(GrowFailureInDocument, EveryAllocationInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links to each of many names, in reverse order, jump to the right anchor;
+// names differing only in case are one name.
+std::vector<uintptr_t> jumpsOf(linktest::Reading& r, int32_t hotspots) {
+  std::vector<uintptr_t> jumps;
+  for (int32_t h = 0; h < hotspots; ++h) {
+    r.host.notifier().clearEvents();
+    r.session().hotspotHit(h);
+    const auto events = r.host.notifier().eventsOf(HTM_EVENT_JUMP);
+    jumps.push_back(events.size() == 1 ? events[0].value : 0);
+  }
+  return jumps;
+}
+
+std::string namesAndLinksBack(int n) {
+  std::string html = names(n);
+  for (int i = n - 1; i >= 0; --i) html += "<a href=\"#N" + std::to_string(i) + "\">x</a>";
+  return html;
+}
+
+TEST(AnchorNames, ManyNamesEachFound) {
+  const int n = 3000;
+  linktest::Reading r(namesAndLinksBack(n));
+  r.read();
+  EXPECT_EQ(r.cx()->links.anchorCount, n);
+  const auto jumps = jumpsOf(r, n);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(jumps[static_cast<size_t>(i)], uintptr_t(n - i)) << i;
+  EXPECT_TRUE(r.freeAndCheck());
+}
+
+// Without memory for the name index, names are still found.
+TEST(AnchorNames, FoundWhenTheIndexCannotGrow) {
+  const int n = 80;
+  const std::string html = namesAndLinksBack(n);
+  linktest::Reading counting(html);
+  counting.read();
+  const uint64_t calls = counting.host.allocator().calls();
+  for (uint64_t k = 1; k <= calls; ++k) {
+    linktest::Reading r(html);
+    r.host.allocator().failAt(k);
+    r.read();
+    if (r.cx() == nullptr) continue;
+    const auto jumps = jumpsOf(r, r.cx()->links.hotspotCount);
+    // A link whose value could not be stored is no hotspot, and a link to a
+    // name whose definition failed does nothing; every other one jumps to
+    // the anchor of its own name.
+    const LinkState& l = r.cx()->links;
+    auto jumpsTo = [&](uintptr_t v, int i) {
+      return v >= 1 && v <= uintptr_t(l.anchorCount) &&
+             std::string(l.anchorTable[v - 1].name) == "n" + std::to_string(i);
+    };
+    size_t h = 0;
+    for (int i = n - 1; i >= 0 && h < jumps.size(); --i) {
+      if (jumps[h] == 0 || jumpsTo(jumps[h], i)) ++h;
+    }
+    EXPECT_EQ(h, jumps.size()) << "failing allocation " << k;
+    EXPECT_GE(jumps.size(), size_t{n - 1}) << k;
+    EXPECT_TRUE(r.freeAndCheck()) << k;
+  }
+}
+
+}  // namespace
