@@ -72,6 +72,15 @@ char* copyName(HtmContext* cx, const uint8_t* name, int32_t length) {
   return copy;
 }
 
+constexpr int32_t kTagRecords = 4;
+
+void noteTagRecord(LinkState& l, int32_t i) {
+  for (int32_t k = 0; k < l.tagRecordCount && k < kTagRecords; ++k)
+    if (l.tagRecords[k] == i) return;
+  if (l.tagRecordCount < kTagRecords) l.tagRecords[l.tagRecordCount] = i;
+  if (l.tagRecordCount <= kTagRecords) ++l.tagRecordCount;
+}
+
 // An href of '#' and a name: the entry refers to the anchor, or waits for
 // the name to be defined.
 int32_t storeAnchorHref(HtmContext* cx, const uint8_t* name, int32_t length, uint32_t* target) {
@@ -85,7 +94,9 @@ int32_t storeAnchorHref(HtmContext* cx, const uint8_t* name, int32_t length, uin
     l.anchorTable[i].linkRef = hotspot;
   } else if (i >= 0) {
     AnchorRecord& r = l.anchorTable[i];
-    if (r.waitingList == nullptr) {
+    if (r.waitingList == nullptr && r.linkRef == -1) {
+      r.linkRef = hotspot;  // its only waiting link was taken back
+    } else if (r.waitingList == nullptr) {
       if (!growWaitingList(cx, i)) return 0;
       r.waitingList[0] = r.linkRef;
       r.waitingList[1] = hotspot;
@@ -108,8 +119,36 @@ int32_t storeAnchorHref(HtmContext* cx, const uint8_t* name, int32_t length, uin
     indexAnchor(cx, i);
     storeEntry(cx, hotspot, nullptr);
   }
+  noteTagRecord(l, i);
   *target = static_cast<uint32_t>(i + 1);
   return 1;
+}
+
+// A tag that makes no link after all takes its hotspot number back from the
+// records it entered it in: the number goes to the next link, which must
+// not receive this tag's anchor.
+void forgetTagHotspot(HtmContext* cx) {
+  LinkState& l = cx->links;
+  const int32_t h = l.hotspotCount;
+  const bool all = l.tagRecordCount > kTagRecords;
+  const int32_t n = all ? l.anchorCount : l.tagRecordCount;
+  for (int32_t k = 0; k < n; ++k) {
+    AnchorRecord& r = l.anchorTable[all ? k : l.tagRecords[k]];
+    if (r.waitingList != nullptr) {
+      int32_t kept = 0;
+      for (int32_t j = 0; j < r.linkRef; ++j)
+        if (r.waitingList[j] != h) r.waitingList[kept++] = r.waitingList[j];
+      r.linkRef = kept;
+      if (kept == 0) {
+        hostRelease(cx, reinterpret_cast<void**>(&r.waitingList));
+        r.linkRef = -1;
+      }
+    } else if (r.linkRef == h) {
+      r.linkRef = -1;
+    }
+  }
+  l.tagRecordCount = 0;
+  storeEntry(cx, h, nullptr);
 }
 
 // In conversion use the target attribute that follows the href in the tag is
@@ -229,7 +268,7 @@ int32_t defineAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
   }
   AnchorRecord& r = l.anchorTable[i];
   // Defined before and never referred to: nothing more to say.
-  if (r.linkRef == -1) return 1;
+  if (r.linkRef == -1 && r.anchorIndex != -1) return 1;
   if (r.waitingList != nullptr) {
     for (int32_t k = 0; k < r.linkRef; ++k) {
       char* ref = nullptr;
@@ -238,7 +277,7 @@ int32_t defineAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
     }
     r.linkRef = r.waitingList[0];
     hostRelease(cx, reinterpret_cast<void**>(&r.waitingList));
-  } else {
+  } else if (r.linkRef != -1) {
     char* ref = nullptr;
     if (!makeAnchorRef(cx, i, &ref)) return 0;
     storeEntry(cx, r.linkRef, ref);
@@ -254,6 +293,7 @@ int32_t readAnchorAttrs(HtmContext* cx, uint32_t* target) {
   // the stream are put back as they were.
   const InputWindow saved = w;
   const int32_t savedPosition = streamTell(cx);
+  cx->links.tagRecordCount = 0;
   Named named = kNoAttr;
   int32_t result = kNoLinkAttrs;
   bool done = false;
@@ -348,7 +388,10 @@ int32_t anchorTag(HtmContext* cx, int32_t opening) {
       r = kNothingToDo;
     }
   }
-  if (r == kNothingToDo) return result;
+  if (r == kNothingToDo) {
+    if (cx->links.tagRecordCount > 0) forgetTagHotspot(cx);
+    return result;
+  }
   WriterState& wr = cx->writer;
   if ((wr.charAttrs & kLinkOpen) != 0) {
     emitByte(cx, TK_LINK, kLinkEnd);

@@ -214,3 +214,64 @@ TEST(AnchorTag, LongTargetAppendedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TakenBackCase {
+  const char* name;
+  const char* html;
+  int32_t hotspot;  // the link made after the failed tag
+  std::string url;
+};
+
+class TakenBack : public ::testing::TestWithParam<TakenBackCase> {};
+
+// A tag that refers to a name and then makes no link (a '<' inside it, an
+// href without a value) gives its hotspot number to the next link; the name
+// defined later must not turn that link into a jump to it.
+TEST_P(TakenBack, NextLinkKeepsItsAddress) {
+  linktest::Reading r(GetParam().html);
+  r.read();
+  EXPECT_EQ(r.cx()->links.hotspotCount, GetParam().hotspot + 1);
+  EXPECT_EQ(r.url(GetParam().hotspot), GetParam().url);
+  r.host.notifier().clearEvents();
+  r.session().hotspotHit(GetParam().hotspot);
+  EXPECT_TRUE(r.host.notifier().eventsOf(HTM_EVENT_JUMP).empty());
+  EXPECT_TRUE(r.freeAndCheck());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakenBack,
+    ::testing::Values(
+        TakenBackCase{"OneWaitingLink", "<a href=\"#s\" <a href=\"http://x\">X</a><a name=s>", 0,
+                      "http://x"},
+        TakenBackCase{"HrefOfNameWithoutValue",
+                      "<a href=\"#s\" name>x<a href=\"http://y\">Y</a><a name=s>", 0, "http://y"},
+        TakenBackCase{"InAWaitingList",
+                      "<a href=#s>A</a><a href=#s>B</a><a href=\"#s\" <a href=\"http://z\">Z</a>"
+                      "<a name=s>",
+                      2, "http://z"},
+        TakenBackCase{"DefinedName",
+                      "<a name=s><a href=\"#s\" <a href=\"http://w\">W</a><a name=s>", 0,
+                      "http://w"},
+        TakenBackCase{
+            "ManyNamesInOneTag",
+            "<a href=#a href=#b href=#c href=#d href=#e href=#f <a href=\"http://v\">V</a>"
+            "<a name=a><a name=b><a name=c><a name=d><a name=e><a name=f>",
+            0, "http://v"}),
+    [](const ::testing::TestParamInfo<TakenBackCase>& p) { return std::string(p.param.name); });
+
+// The name whose only waiting link was taken back is still defined, and a
+// later link to it jumps there.
+TEST(TakenBack, NameStillDefinedAfterwards) {
+  linktest::Reading r("<a href=\"#s\" <b>x</b><a name=s>here<a href=\"#s\">to</a>");
+  r.read();
+  EXPECT_NE(r.listing().find("LINK anchor 1\n"), std::string::npos);
+  EXPECT_EQ(r.url(0), "#");
+  r.session().hotspotHit(0);
+  const auto jumps = r.host.notifier().eventsOf(HTM_EVENT_JUMP);
+  ASSERT_EQ(jumps.size(), 1u);
+  EXPECT_EQ(jumps[0].value, 1u);
+}
+
+}  // namespace
