@@ -29,14 +29,25 @@ std::string markup(size_t bytes) {
   return s;
 }
 
-void readAll(benchmark::State& state, const std::string& doc) {
+// Many distinct anchor names, each with a link to it before and after.
+std::string anchors(size_t bytes) {
+  std::string s;
+  for (size_t i = 0; s.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    s += "<a href=\"#s" + n + "\">to " + n + "</a> <a name=s" + n + ">here</a> <a href=\"#s" + n +
+         "\">back</a>\n";
+  }
+  return s;
+}
+
+void readAll(benchmark::State& state, const std::string& doc, uint32_t flags = 0x11) {
   std::vector<uint8_t> buffer(65536 + HTM_FILL_RESERVE);
   for (auto _ : state) {
     htmhost::Host host;
     htmhost::MemoryStream stream(doc);
     int32_t flag = 0;
     HtmContext* cx =
-        htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), 0x11);
+        htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), flags);
     htmInitDoc(cx, nullptr, static_cast<int32_t>(doc.size()), stream.stream());
     int32_t percent = 0;
     int64_t out = 0;
@@ -67,12 +78,17 @@ void memchrAll(benchmark::State& state, const std::string& doc) {
 
 const std::string kProse = prose(4 << 20);
 const std::string kMarkup = markup(4 << 20);
+const std::string kAnchors = anchors(4 << 20);
 
 void BM_ReaderProse(benchmark::State& s) {
   readAll(s, kProse);
 }
 void BM_ReaderMarkup(benchmark::State& s) {
   readAll(s, kMarkup);
+}
+// Interactive use: every link a hotspot, every name looked up.
+void BM_ReaderAnchors(benchmark::State& s) {
+  readAll(s, kAnchors, 0);
 }
 void BM_MemchrProse(benchmark::State& s) {
   memchrAll(s, kProse);
@@ -83,6 +99,7 @@ void BM_MemchrMarkup(benchmark::State& s) {
 
 BENCHMARK(BM_ReaderProse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderAnchors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrProse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrMarkup)->Unit(benchmark::kMillisecond);
 

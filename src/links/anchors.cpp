@@ -74,6 +74,35 @@ char* copyName(HtmContext* cx, const uint8_t* name, int32_t length) {
 
 constexpr int32_t kTagRecords = 4;
 
+// What an attribute scan needs to put the input back: the window and the
+// stream position, kept before the scan first refills or writes the window.
+struct TagRewind {
+  InputWindow window;
+  int32_t position = -1;
+  uint8_t* readPtr = nullptr;  // where the scan started
+  bool kept = false;
+
+  void keep(HtmContext* cx) {
+    if (kept) return;
+    window = cx->window;
+    position = streamTell(cx);
+    kept = true;
+  }
+  // Keeps the state when a reader wanting `ahead` bytes may refill.
+  void keepBeforeRefill(HtmContext* cx, int32_t ahead) {
+    const InputWindow& w = cx->window;
+    if (!kept && w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) keep(cx);
+  }
+  void restore(HtmContext* cx) {
+    if (!kept) {
+      cx->window.readPtr = readPtr;
+      return;
+    }
+    cx->window = window;
+    if (position >= 0) streamSeek(cx, position, 0);
+  }
+};
+
 void noteTagRecord(LinkState& l, int32_t i) {
   for (int32_t k = 0; k < l.tagRecordCount && k < kTagRecords; ++k)
     if (l.tagRecords[k] == i) return;
@@ -102,14 +131,14 @@ int32_t storeAnchorHref(HtmContext* cx, const uint8_t* name, int32_t length, uin
       r.waitingList[1] = hotspot;
       r.linkRef = 2;
     } else {
-      if (r.linkRef % kWaitingStep == 0 && !growWaitingList(cx, i)) return 0;
+      if (waitingListFull(r.linkRef) && !growWaitingList(cx, i)) return 0;
       r.waitingList[r.linkRef++] = hotspot;
     }
     storeEntry(cx, hotspot, nullptr);
   } else {
     char* copy = copyName(cx, name, length);
     if (copy == nullptr) return 0;
-    if ((l.anchorTable == nullptr || l.anchorCount % kTableStep == 0) && !growAnchorTable(cx)) {
+    if ((l.anchorTable == nullptr || l.anchorCount == l.anchorCapacity) && !growAnchorTable(cx)) {
       hostFree(cx, copy);
       return 0;
     }
@@ -232,7 +261,7 @@ bool isMailAddress(const char* text) {
 
 int32_t storeHref(HtmContext* cx, const uint8_t* value, int32_t length, uint32_t* target) {
   LinkState& l = cx->links;
-  if ((l.hotspotTable == nullptr || l.hotspotCount % kTableStep == 0) && !growHotspotTable(cx))
+  if ((l.hotspotTable == nullptr || l.hotspotCount == l.hotspotCapacity) && !growHotspotTable(cx))
     return 0;
   if (length > 0 && value[0] == '#') return storeAnchorHref(cx, value + 1, length - 1, target);
   char* block = copyName(cx, value, length);
@@ -255,7 +284,7 @@ int32_t defineAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
   LinkState& l = cx->links;
   const int32_t i = findAnchor(cx, name, length);
   if (i < 0) {
-    if ((l.anchorTable == nullptr || l.anchorCount % kTableStep == 0) && !growAnchorTable(cx))
+    if ((l.anchorTable == nullptr || l.anchorCount == l.anchorCapacity) && !growAnchorTable(cx))
       return 0;
     char* copy = copyName(cx, name, length);
     if (copy == nullptr) return 0;
@@ -290,18 +319,22 @@ int32_t defineAnchor(HtmContext* cx, const uint8_t* name, int32_t length) {
 int32_t readAnchorAttrs(HtmContext* cx, uint32_t* target) {
   InputWindow& w = cx->window;
   // A tag cut off by the end of the input leaves no trace: the window and
-  // the stream are put back as they were.
-  const InputWindow saved = w;
-  const int32_t savedPosition = streamTell(cx);
+  // the stream are put back as they were.  Most tags end in the window
+  // without a refill or a change to its bytes, so the window is copied only
+  // before the first of those.
+  TagRewind rewind;
+  rewind.readPtr = w.readPtr;
   cx->links.tagRecordCount = 0;
   Named named = kNoAttr;
   int32_t result = kNoLinkAttrs;
   bool done = false;
   while (!done) {
+    rewind.keepBeforeRefill(cx, 1);
     if (!haveTagBytes(cx, 1)) break;
     const uint8_t c = *w.readPtr++;
     const uint8_t lower = static_cast<uint8_t>(c | 0x20);
     if (lower == 'h' || lower == 'n') {
+      rewind.keepBeforeRefill(cx, 3);
       haveTagBytes(cx, 3);
       const char* tail = lower == 'h' ? "ref" : "ame";
       if (w.inputEnd - w.readPtr < 3 || tagCompare(tail, w.readPtr, 3) != 0) continue;
@@ -330,7 +363,7 @@ int32_t readAnchorAttrs(HtmContext* cx, uint32_t* target) {
     if (c != '=' && c != '"') continue;
 
     // A value.
-    while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+    while (rewind.keepBeforeRefill(cx, 1), haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
     if (named == kNoAttr || w.readPtr >= w.inputEnd) continue;
     bool quoted = false;
     if (*w.readPtr == '"') {
@@ -338,19 +371,24 @@ int32_t readAnchorAttrs(HtmContext* cx, uint32_t* target) {
       ++w.readPtr;
     }
     w.keepMark = w.readPtr;
+    rewind.keepBeforeRefill(cx, 4);
     haveValueBytes(cx, 4);
     const bool localStyle =
         cx->links.baseAddress == nullptr && tagCompare("http", w.readPtr, 4) != 0 &&
         tagCompare("ftp", w.readPtr, 3) != 0 && tagCompare("//", w.readPtr, 2) != 0;
     bool inputEnded = false;
     for (;;) {
+      rewind.keepBeforeRefill(cx, 1);
       if (w.readPtr >= w.inputEnd && refillFromMark(cx) == 0 && w.readPtr >= w.inputEnd) {
         inputEnded = true;
         break;
       }
       const uint8_t b = *w.readPtr;
       if (endsValue(b, quoted)) break;
-      if (localStyle && b == '/') *w.readPtr = '\\';
+      if (localStyle && b == '/') {
+        rewind.keep(cx);
+        *w.readPtr = '\\';
+      }
       ++w.readPtr;
     }
     if (inputEnded) continue;
@@ -369,8 +407,7 @@ int32_t readAnchorAttrs(HtmContext* cx, uint32_t* target) {
     if (result != kStoreFailed) result = kNothingToDo;
   }
   if (!done) {
-    w = saved;
-    if (savedPosition >= 0) streamSeek(cx, savedPosition, 0);
+    rewind.restore(cx);
   } else if (w.readPtr > w.inputBuffer) {
     --w.readPtr;
   }

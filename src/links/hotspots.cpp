@@ -1,5 +1,6 @@
 #include "links/hotspots.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/context.h"
@@ -8,6 +9,12 @@
 #include "input/references.h"
 
 namespace {
+
+// The bytes of `count` items of `size`, or 0 when that passes 32 bits.
+uint32_t blockSize(int32_t count, size_t size) {
+  const uint64_t bytes = static_cast<uint64_t>(count) * size;
+  return count <= 0 || bytes > UINT32_MAX ? 0 : static_cast<uint32_t>(bytes);
+}
 
 // Names match over their whole length, without regard to case.
 bool sameName(const char* recorded, const uint8_t* name, int32_t length) {
@@ -66,6 +73,19 @@ void rebuildIndex(HtmContext* cx) {
 
 }  // namespace
 
+int32_t nextCapacity(int32_t capacity, int32_t step) {
+  int64_t half = (static_cast<int64_t>(capacity) / 2 + step - 1) / step * step;
+  if (half < step) half = step;
+  const int64_t next = static_cast<int64_t>(capacity) + half;
+  return next > INT32_MAX ? 0 : static_cast<int32_t>(next);
+}
+
+bool waitingListFull(int32_t length) {
+  int32_t capacity = kWaitingStep;
+  while (capacity != 0 && capacity < length) capacity = nextCapacity(capacity, kWaitingStep);
+  return capacity == length;
+}
+
 void indexAnchor(HtmContext* cx, int32_t index) {
   LinkState& l = cx->links;
   if (l.anchorCount < kIndexFrom) return;
@@ -80,18 +100,18 @@ int32_t growHotspotTable(HtmContext* cx) {
   LinkState& l = cx->links;
   if (l.hotspotTable == nullptr) {
     const int32_t capacity = l.hotspotCapacity + kTableStep;
-    auto* table = static_cast<char**>(
-        hostAlloc(cx, static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(char*))));
+    auto* table = static_cast<char**>(hostAlloc(cx, blockSize(capacity, sizeof(char*))));
     if (table == nullptr) return 0;
     for (int32_t i = 0; i < capacity; ++i) table[i] = nullptr;
     l.hotspotTable = table;
     l.hotspotCapacity = capacity;
     return 1;
   }
-  if (l.hotspotCount % kTableStep != 0) return 1;
-  const int32_t capacity = l.hotspotCapacity + kTableStep;
-  auto* table = static_cast<char**>(hostRealloc(
-      cx, l.hotspotTable, static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(char*))));
+  if (l.hotspotCount < l.hotspotCapacity) return 1;
+  const int32_t capacity = nextCapacity(l.hotspotCapacity, kTableStep);
+  const uint32_t bytes = blockSize(capacity, sizeof(char*));
+  if (bytes == 0) return 0;
+  auto* table = static_cast<char**>(hostRealloc(cx, l.hotspotTable, bytes));
   if (table == nullptr) return 0;
   for (int32_t i = l.hotspotCapacity; i < capacity; ++i) table[i] = nullptr;
   l.hotspotTable = table;
@@ -101,22 +121,22 @@ int32_t growHotspotTable(HtmContext* cx) {
 
 int32_t growAnchorTable(HtmContext* cx) {
   LinkState& l = cx->links;
-  const uint32_t recordSize = static_cast<uint32_t>(sizeof(AnchorRecord));
   if (l.anchorTable == nullptr) {
     const int32_t capacity = l.anchorCapacity + kTableStep;
-    auto* table =
-        static_cast<AnchorRecord*>(hostAlloc(cx, static_cast<uint32_t>(capacity) * recordSize));
+    const uint32_t bytes = blockSize(capacity, sizeof(AnchorRecord));
+    auto* table = static_cast<AnchorRecord*>(hostAlloc(cx, bytes));
     if (table == nullptr) return 0;
-    std::memset(table, 0, static_cast<size_t>(capacity) * recordSize);
+    std::memset(table, 0, bytes);
     l.anchorTable = table;
     l.anchorCapacity = capacity;
     return 1;
   }
-  if (l.anchorCount % kTableStep != 0) return 1;
+  if (l.anchorCount < l.anchorCapacity) return 1;
   // The new records are written in full when they are taken into use.
-  const int32_t capacity = l.anchorCapacity + kTableStep;
-  auto* table = static_cast<AnchorRecord*>(
-      hostRealloc(cx, l.anchorTable, static_cast<uint32_t>(capacity) * recordSize));
+  const int32_t capacity = nextCapacity(l.anchorCapacity, kTableStep);
+  const uint32_t bytes = blockSize(capacity, sizeof(AnchorRecord));
+  if (bytes == 0) return 0;
+  auto* table = static_cast<AnchorRecord*>(hostRealloc(cx, l.anchorTable, bytes));
   if (table == nullptr) return 0;
   l.anchorTable = table;
   l.anchorCapacity = capacity;
@@ -125,17 +145,18 @@ int32_t growAnchorTable(HtmContext* cx) {
 
 int32_t growWaitingList(HtmContext* cx, int32_t index) {
   AnchorRecord& r = cx->links.anchorTable[index];
-  const uint32_t numberSize = static_cast<uint32_t>(sizeof(int32_t));
   if (r.waitingList == nullptr) {
-    auto* list = static_cast<int32_t*>(hostAlloc(cx, kWaitingStep * numberSize));
+    const uint32_t bytes = blockSize(kWaitingStep, sizeof(int32_t));
+    auto* list = static_cast<int32_t*>(hostAlloc(cx, bytes));
     if (list == nullptr) return 0;
-    std::memset(list, 0, kWaitingStep * numberSize);
+    std::memset(list, 0, bytes);
     r.waitingList = list;
     return 1;
   }
-  if (r.linkRef % kWaitingStep == 0) {
-    auto* list = static_cast<int32_t*>(hostRealloc(
-        cx, r.waitingList, static_cast<uint32_t>(r.linkRef + kWaitingStep) * numberSize));
+  if (waitingListFull(r.linkRef)) {
+    const uint32_t bytes = blockSize(nextCapacity(r.linkRef, kWaitingStep), sizeof(int32_t));
+    if (bytes == 0) return 0;
+    auto* list = static_cast<int32_t*>(hostRealloc(cx, r.waitingList, bytes));
     if (list == nullptr) return 0;
     r.waitingList = list;
   }

@@ -10,14 +10,23 @@
 
 struct HtmContext;
 
-inline constexpr int32_t kTableStep = 10;   // hotspot and anchor table growth
-inline constexpr int32_t kWaitingStep = 5;  // waiting-list growth
+// Capacities are multiples of these steps.  Each growth adds half the
+// capacity (rounded up to the step, at least one step), so a document with
+// many links copies its tables a bounded number of times per entry.
+inline constexpr int32_t kTableStep = 10;   // hotspot and anchor tables
+inline constexpr int32_t kWaitingStep = 5;  // waiting lists
+
+// The capacity after `capacity`, or 0 when it would not fit 32 bits.
+int32_t nextCapacity(int32_t capacity, int32_t step);
+// True when a waiting list holding `length` numbers is full.
+bool waitingListFull(int32_t length);
 inline constexpr int32_t kAnchorRefSize = 3;
 // An anchor reference holds 16 bits of the index.
 inline constexpr int32_t kReachableAnchors = 65536;
 
 // Each returns 1, or 0 when the host's allocator failed; the table, count
-// and capacity are then as before.
+// and capacity are then as before.  The tables grow when the next entry has
+// no room; the waiting list when it is full.
 int32_t growHotspotTable(HtmContext* cx);
 int32_t growAnchorTable(HtmContext* cx);
 int32_t growWaitingList(HtmContext* cx, int32_t index);

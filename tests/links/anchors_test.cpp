@@ -164,6 +164,14 @@ TEST(AnchorTag, CutOffByTheEndOfInput) {
   EXPECT_TRUE(r.freeAndCheck());
 }
 
+// Cut off without a value read: the scan is simply put back.
+TEST(AnchorTag, CutOffWithoutAValue) {
+  linktest::Reading r("A<a name");
+  r.read();
+  EXPECT_EQ(r.listing(), text("A") + text("<") + text("a name"));
+  EXPECT_TRUE(r.freeAndCheck());
+}
+
 // The same, with the tag crossing a refill: the window and the stream are
 // put back, and the tag's bytes come out as they were written.
 TEST(AnchorTag, CutOffAfterARefill) {

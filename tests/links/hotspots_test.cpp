@@ -15,6 +15,17 @@
 
 namespace {
 
+std::string links(int n, const std::string& href) {
+  std::string html;
+  for (int i = 0; i < n; ++i) html += "<a href=\"" + href + "\">x</a>";
+  return html;
+}
+std::string names(int n) {
+  std::string html;
+  for (int i = 0; i < n; ++i) html += "<a name=n" + std::to_string(i) + ">";
+  return html;
+}
+
 TEST(GetUrl, CutToTheCapacityAndAlwaysTerminated) {
   linktest::Reading r("<a href=\"http://abcd\">x</a>");  // 11 characters
   r.read();
@@ -43,7 +54,9 @@ TEST(GetUrl, UnannouncedNumbersAreEmpty) {
   EXPECT_EQ(none.url(0), "");
 }
 
-TEST(HotspotTable, GrowsInStepsOfTen) {
+// Capacities are multiples of ten, from 10 on; each growth adds half, so
+// many links copy the table a bounded number of times.
+TEST(HotspotTable, GrowsByHalfInStepsOfTen) {
   for (int links : {1, 10, 11, 21}) {
     std::string html;
     for (int i = 0; i < links; ++i) html += "<a href=\"http://h/" + std::to_string(i) + "\">x</a>";
@@ -54,6 +67,24 @@ TEST(HotspotTable, GrowsInStepsOfTen) {
     for (int i = 0; i < links; ++i) EXPECT_EQ(r.url(i), "http://h/" + std::to_string(i));
     EXPECT_TRUE(r.freeAndCheck());
   }
+  EXPECT_EQ(nextCapacity(10, kTableStep), 20);
+  EXPECT_EQ(nextCapacity(30, kTableStep), 50);
+  EXPECT_EQ(nextCapacity(50, kTableStep), 80);
+  EXPECT_EQ(nextCapacity(INT32_MAX - 5, kTableStep), 0);
+  const int many = 5000;
+  linktest::Reading r(links(many, "http://h"));
+  r.read();
+  EXPECT_EQ(r.cx()->links.hotspotCapacity % 10, 0);
+  EXPECT_GT(r.cx()->links.hotspotCapacity, many);
+  EXPECT_LT(r.cx()->links.hotspotCapacity, 2 * many);
+  EXPECT_LT(r.host.allocator().calls(), uint64_t{many} + 100);
+  EXPECT_TRUE(r.freeAndCheck());
+}
+
+// Waiting lists hold 5, then 10, 15, 25, 40 ... numbers.
+TEST(WaitingList, FullAtEachCapacity) {
+  for (int32_t n : {5, 10, 15, 25, 40, 60}) EXPECT_TRUE(waitingListFull(n)) << n;
+  for (int32_t n : {1, 2, 4, 6, 11, 20, 26}) EXPECT_FALSE(waitingListFull(n)) << n;
 }
 
 struct BaseCase {
@@ -173,17 +204,6 @@ TEST(GrowOperations, FailureLeavesTheTableAlone) {
   EXPECT_EQ(growWaitingList(s.cx, 0), 0);
   EXPECT_EQ(r.waitingList, list);
   r.linkRef = 1;
-}
-
-std::string links(int n, const std::string& href) {
-  std::string html;
-  for (int i = 0; i < n; ++i) html += "<a href=\"" + href + "\">x</a>";
-  return html;
-}
-std::string names(int n) {
-  std::string html;
-  for (int i = 0; i < n; ++i) html += "<a name=n" + std::to_string(i) + ">";
-  return html;
 }
 
 struct GrowFailure {
