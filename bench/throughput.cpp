@@ -91,6 +91,18 @@ std::string markup(size_t bytes) {
   return s;
 }
 
+// Many distinct anchor names, each with a link to it before and after: the
+// hotspot and anchor tables at work, in interactive use.
+std::string anchors(size_t bytes) {
+  std::string s;
+  for (size_t i = 0; s.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    s += "<a href=\"#s" + n + "\">to " + n + "</a> <a name=s" + n + ">here</a> <a href=\"#s" + n +
+         "\">back</a>\n";
+  }
+  return s;
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -105,11 +117,13 @@ void add(Corpus& c, std::string doc) {
 
 std::vector<Corpus> corpora() {
   std::vector<Corpus> all;
-  Corpus p("prose"), m("markup");
+  Corpus p("prose"), m("markup"), a("anchors");
   add(p, prose(4 << 20));
   add(m, markup(4 << 20));
+  add(a, anchors(2 << 20));
   all.push_back(std::move(p));
   all.push_back(std::move(m));
+  all.push_back(std::move(a));
   if (const char* dir = std::getenv("HTM_BENCH_CORPUS")) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -131,12 +145,13 @@ std::vector<Corpus> corpora() {
   return all;
 }
 
-int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size) {
+int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size,
+                     uint32_t flags) {
   htmhost::Host host;
   ViewStream stream(doc);
   int32_t flag = 0;
   HtmContext* cx =
-      htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), 0x01);
+      htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), flags);
   htmInitDoc(cx, nullptr, static_cast<int32_t>(doc.size()), &stream.api);
   int32_t percent = 0;
   int64_t out = 0;
@@ -149,11 +164,11 @@ int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32
   return out;
 }
 
-void reader(benchmark::State& state, const Corpus* c, int32_t size) {
+void reader(benchmark::State& state, const Corpus* c, int32_t size, uint32_t flags) {
   std::vector<uint8_t> buffer(static_cast<size_t>(size) + HTM_FILL_RESERVE);
   for (auto _ : state)
     for (const std::string& doc : c->documents)
-      benchmark::DoNotOptimize(readDocument(doc, buffer, size));
+      benchmark::DoNotOptimize(readDocument(doc, buffer, size, flags));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
 }
 
@@ -214,9 +229,13 @@ int main(int argc, char** argv) {
   static const std::vector<Corpus> all = corpora();
   for (const Corpus& c : all) {
     const Corpus* p = &c;
-    benchmark::RegisterBenchmark(("reader64k/" + c.name).c_str(), reader, p, 65536)
+    benchmark::RegisterBenchmark(("reader64k/" + c.name).c_str(), reader, p, 65536, 0x01u)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("reader4k/" + c.name).c_str(), reader, p, 4096)
+    benchmark::RegisterBenchmark(("reader4k/" + c.name).c_str(), reader, p, 4096, 0x01u)
+        ->Unit(benchmark::kMillisecond);
+    // Interactive use: hotspots, anchors and images are on.
+    benchmark::RegisterBenchmark(("reader64k-interactive/" + c.name).c_str(), reader, p, 65536,
+                                 0x00u)
         ->Unit(benchmark::kMillisecond);
 #if HTM_BENCH_LIBXML2
     benchmark::RegisterBenchmark(("libxml2sax/" + c.name).c_str(), libxml2Sax, p)

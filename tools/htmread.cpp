@@ -25,6 +25,7 @@
 #include "host/driver.h"
 #include "host/host.h"
 #include "host/streams.h"
+#include "links_report.h"
 #include "summary_format.h"
 
 namespace {
@@ -42,7 +43,8 @@ struct Options {
   const htmread::Format* format = nullptr;
   std::string file;
   bool help = false;
-  bool summary = false;  // then the summary record and the character set
+  bool summary = false;         // then the summary record and the character set
+  htmread::LinksRequest links;  // --links, --hit N
 };
 
 struct Flag {
@@ -71,6 +73,7 @@ std::string usage() {
          << flag.description << "\n";
   }
   text << "  --summary       then the summary record and the character set, name: value a line\n";
+  text << htmread::linksUsage();
   text << "  --flags=N       raw option bits, decimal or 0x hex, added to those above\n"
           "  --buffer=N      host buffer size in bytes (default 4096, at least 1)\n"
           "  --vary-buffer=SEED\n"
@@ -143,6 +146,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
     }
     if (arg == "--summary") {
       options.summary = true;
+      continue;
+    }
+    if (htmread::takeLinksOption(argc, argv, i, options.links, error)) {
+      if (!error.empty()) return false;
       continue;
     }
     if (arg == "-h" || arg == "--help") {
@@ -236,6 +243,10 @@ int run(const Options& options) {
   if (writeError.empty() && options.summary &&
       !htmread::writeSummary(stream->stream(), runOptions, std::cout)) {
     std::cerr << "htmread: " << name << ": no summary (the stream cannot be read again)\n";
+  }
+  if (writeError.empty() && options.links.wanted() &&
+      !htmread::writeLinks(stream->stream(), options.file, runOptions, options.links, std::cout)) {
+    std::cerr << "htmread: " << name << ": no links (the stream cannot be read again)\n";
   }
   if (writeError.empty() && !std::cout.flush()) writeError = std::strerror(errno);
   if (!writeError.empty()) {

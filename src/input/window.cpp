@@ -105,6 +105,23 @@ int32_t refillInTag(HtmContext* cx) {
   return result;
 }
 
+int32_t refillFromMark(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (isLastBlock(w)) return 0;
+  if (w.keepMark == nullptr || w.keepMark < w.inputBuffer || w.keepMark > w.readPtr)
+    w.keepMark = w.readPtr;
+  uint8_t* keep = w.keepMark;
+  const bool keepOne = keep > w.inputBuffer;
+  if (keepOne) --keep;
+  const int32_t markAt = static_cast<int32_t>(w.keepMark - keep);
+  const int32_t readAt = static_cast<int32_t>(w.readPtr - keep);
+  w.readPtr = keep;
+  const int32_t result = refill(cx);
+  w.keepMark = w.inputBuffer + markAt;
+  w.readPtr = w.inputBuffer + readAt;
+  return result;
+}
+
 bool haveTagBytes(HtmContext* cx, int32_t ahead) {
   InputWindow& w = cx->window;
   if (w.inputEnd - w.readPtr < ahead && !isLastBlock(w)) refillInTag(cx);

@@ -29,6 +29,8 @@ struct InputWindow {
   int32_t lookBehindLength;             // 0 or 8
   uint32_t refillCount;                 // ordinary refills so far: tells a tag whether
                                         // the bytes before readPtr are still in the window
+  uint8_t* keepMark;                    // start of the value an address reader is reading:
+                                        // refillFromMark keeps every byte from here on
 };
 
 // A window whose mark equals its end is the last block: the stream had fewer
@@ -49,6 +51,11 @@ int32_t refillFlush(HtmContext* cx);
 // The refill for readers inside a tag: like refill, but it also keeps the
 // byte before readPtr, so a reader can always step back one byte.
 int32_t refillInTag(HtmContext* cx);
+// For the address readers: like refillInTag, but it keeps every byte from
+// keepMark on (and the one before it), moving keepMark and readPtr with them.
+// 0 without reading when the window is the last block.  A value that fills
+// the whole window gets no more bytes: the result is then 0 as well.
+int32_t refillFromMark(HtmContext* cx);
 // For readers inside a tag: makes sure `ahead` bytes from readPtr are in the
 // window when the input has them (refilling with refillInTag); false when no
 // byte is left at readPtr.

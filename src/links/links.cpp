@@ -8,6 +8,8 @@ void resetLinks(HtmContext* cx) {
   l.anchorTable = nullptr;
   l.anchorCount = 0;
   l.anchorCapacity = 0;
+  l.anchorNameIndex = nullptr;
+  l.anchorNameSlots = 0;
   l.hotspotTable = nullptr;
   l.hotspotCount = 0;
   l.hotspotCapacity = 0;
@@ -27,6 +29,7 @@ void freeLinks(HtmContext* cx) {
     }
     hostRelease(cx, reinterpret_cast<void**>(&l.anchorTable));
   }
+  hostRelease(cx, reinterpret_cast<void**>(&l.anchorNameIndex));
   if (l.hotspotTable != nullptr) {
     for (int32_t i = 0; i < l.hotspotCapacity; ++i)
       hostRelease(cx, reinterpret_cast<void**>(&l.hotspotTable[i]));

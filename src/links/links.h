@@ -16,8 +16,13 @@ struct AnchorRecord {
 struct LinkState {
   AnchorRecord* anchorTable;  // null before the first anchor name
   int32_t anchorCount;
-  int32_t anchorCapacity;  // multiple of 10
-  char** hotspotTable;     // entry per hotspot number; owned blocks or null
+  int32_t anchorCapacity;    // multiple of 10
+  int32_t* anchorNameIndex;  // open-addressed hash of the names: record index + 1, 0 = free;
+                             // owned, or null (names are then searched one by one)
+  int32_t anchorNameSlots;   // slots in anchorNameIndex, a power of two
+  int32_t tagRecords[4];     // records an a tag being read has entered its hotspot in
+  int32_t tagRecordCount;    // how many; more than 4: every record may hold it
+  char** hotspotTable;       // entry per hotspot number; owned blocks or null
   int32_t hotspotCount;
   int32_t hotspotCapacity;  // multiple of 10
   char* baseAddress;        // owned, or null

@@ -6,6 +6,8 @@
 #include "core/context.h"
 #include "core/host.h"
 #include "input/skip.h"
+#include "links/activation.h"
+#include "links/hotspots.h"
 #include "links/links.h"
 #include "platform/cursor.h"
 #include "reader/module.h"
@@ -153,26 +155,13 @@ HTM_EXPORT int32_t HTM_CALL htmGetSummaryInfo(HtmContext* cx, SummaryRecord* rec
 HTM_EXPORT int32_t HTM_CALL htmGetURL(HtmContext* cx, int32_t hotspot, char* buffer,
                                       int32_t capacity) {
   if (cx == nullptr || buffer == nullptr || capacity < 1) return 0;
-  const LinkState& l = cx->links;
-  const char* entry = nullptr;
-  int32_t limit = capacity - 1;
-  if (l.hotspotTable != nullptr && hotspot >= 0 && hotspot < l.hotspotCapacity)
-    entry = l.hotspotTable[hotspot];
-  // An anchor reference is three bytes without a terminator.
-  if (entry != nullptr && entry[0] == '#' && limit > 3) limit = 3;
-  int32_t n = 0;
-  while (entry != nullptr && n < limit && entry[n] != '\0') {
-    buffer[n] = entry[n];
-    ++n;
-  }
-  buffer[n] = '\0';
+  copyHotspotUrl(cx, hotspot, buffer, capacity);
   return 0;
 }
 
 HTM_EXPORT int32_t HTM_CALL htmHotspotHit(HtmContext* cx, int32_t hotspot, void* reserved) {
-  (void)cx;
-  (void)hotspot;
   (void)reserved;
+  if (cx != nullptr) hotspotHit(cx, hotspot);
   return 0;
 }
 

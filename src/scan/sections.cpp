@@ -1,6 +1,7 @@
 #include "scan/sections.h"
 
 #include "core/context.h"
+#include "format/body.h"
 #include "input/skip.h"
 
 int32_t headTag(HtmContext* cx, uint8_t open) {
@@ -24,11 +25,12 @@ int32_t htmlTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
-// An opening body tag ends any suppression and marks the alignment byte, so
-// that a later title is ordinary text.
+// An opening body tag ends any suppression, reads its attributes and marks
+// the alignment byte, so that a later title is ordinary text.
 int32_t bodyTag(HtmContext* cx, uint8_t open) {
   (void)open;
   cx->scan.suppressText = 0;
+  readBodyAttrs(cx);
   cx->writer.alignByte = static_cast<uint8_t>(cx->writer.alignByte | 0x20);
   return 1;
 }

@@ -7,6 +7,9 @@
 #include "format/fonttags.h"
 #include "format/styles.h"
 #include "input/skip.h"
+#include "links/anchors.h"
+#include "links/hotspots.h"
+#include "links/images.h"
 #include "props/charsets.h"
 #include "props/meta.h"
 #include "scan/area.h"
@@ -22,7 +25,7 @@ constexpr TagRow TagTable[] = {
     {'!', "--", kPrefix, 2, kNoPassOver, commentTag},
     {'!', "", kPrefix, 0, 0, nullptr},             // declarations
     {'?', "xml", kPrefix, 3, 0, readXmlEncoding},  // XML declaration
-    {'a', "", kEnd, 0, 0, nullptr},                // anchor
+    {'a', "", kEnd, 0, 0, onAnchorTag},
     {'a', "ddress", kPrefix, 6, 0, addressTag},
     {'a', "rea", kPrefix, 0, 0, areaAltText},
     {'b', "old", kPrefix, 3, 0, boldTag},
@@ -32,7 +35,7 @@ constexpr TagRow TagTable[] = {
     {'b', "q", kEnd, 1, 0, blockquoteTag},
     {'b', "lockquote", kPrefix, 9, 0, blockquoteTag},
     {'b', "asefont", kPrefix, 7, 0, baseFontTag},
-    {'b', "ase", kPrefix, 3, 0, nullptr},
+    {'b', "ase", kPrefix, 3, 0, onBaseTag},
     {'b', "ig", kEnd, 0, 0, bigTag},
     {'c', "ite", kPrefix, 3, 0, italicTag},
     {'c', "ode", kPrefix, 3, 0, codeTag},
@@ -50,8 +53,8 @@ constexpr TagRow TagTable[] = {
     {'h', "ead", kEnd, 3, 0, headTag},
     {'i', "talic", kPrefix, 5, 0, italicTag},
     {'i', "", kDirect, 0, 0, italicTag},
-    {'i', "mg", kPrefix, 2, kOpenOnly, nullptr},
-    {'i', "mage", kPrefix, 4, kOpenOnly, nullptr},
+    {'i', "mg", kPrefix, 2, kOpenOnly, onImageTag},
+    {'i', "mage", kPrefix, 4, kOpenOnly, onImageTag},
     {'k', "bd", kPrefix, 2, 0, keyboardTag},
     {'l', "i", kEnd, 1, kOpenOnly, listItemTag},
     {'l', "isting", kPrefix, 6, 0, listingTag},
