@@ -3,6 +3,10 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "input/names.h"
 #include "scan/tags.h"
@@ -28,8 +32,12 @@ int32_t length(const char* s) {
   return n;
 }
 
-// Does the row match the name whose first letter is just before p?
+// Does the row match the name whose first letter is just before p?  Most
+// rows of a letter differ from the name in their first letter after it, so
+// that letter is looked at before the whole comparison.
 bool rowMatches(const TagRow& row, const uint8_t* p) {
+  const uint8_t first = static_cast<uint8_t>(row.after[0]);
+  if (first != 0 && row.match <= kDirect && (first | 0x20) != (p[0] | 0x20)) return false;
   const int32_t n = length(row.after);
   switch (row.match) {
     case kPrefix:
@@ -68,6 +76,29 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
+// Steps over bytes that are neither '<', '>' nor from `firstLead` up,
+// sixteen at a time where the machine allows; the byte loop after it decides.
+uint8_t* skipToTagByte(uint8_t* p, const uint8_t* end, int32_t firstLead) {
+#if defined(__SSE2__)
+  const __m128i lessThan = _mm_set1_epi8('<');
+  const __m128i greaterThan = _mm_set1_epi8('>');
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(firstLead < 256 ? firstLead : 0xFF));
+  const bool leads = firstLead < 256;
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, lessThan), _mm_cmpeq_epi8(x, greaterThan));
+    if (leads) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(stop));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#else
+  (void)end;
+  (void)firstLead;
+#endif
+  return p;
+}
+
 // Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
 // resumes at that '<'.  The end of the input first means the tag was cut off:
 // its '<' is text, and scanning resumes after it.  When a handler refilled the
@@ -78,6 +109,8 @@ void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   const uint8_t* cls = cx->scanClasses.cls;
   const bool kept = tagStartKept(cx, refills);
   uint8_t* p = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
+  if (cx->scanClasses.firstLead >= 0x80)
+    p = skipToTagByte(p, w.inputEnd, cx->scanClasses.firstLead);
   while (p < w.inputEnd) {
     const uint8_t b = *p;
     if (cls[b] == kLead) {

@@ -147,6 +147,13 @@ int32_t breakByte(HtmContext* cx) {
     w.readPtr = stepOver(cx, w.readPtr);
   } else {
     w.readPtr = stepOver(cx, w.readPtr);
+    // The spaces after a dropped space are dropped too, each ending an empty
+    // run: they go at once, up to the byte after the refill mark and while
+    // the buffer has room, where the fill loop would stop between them.
+    if (c == ' ') {
+      const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+      while (w.readPtr < limit && *w.readPtr == ' ' && cx->out.outPtr < cx->out.outEnd) ++w.readPtr;
+    }
     w.runStart = w.readPtr;
   }
   return 1;
