@@ -88,9 +88,9 @@ std::string usage() {
   text << "  -h, --help      this text\n"
           "\n"
           "The reader handles text, breaks, headings, character attributes, fonts, colours,\n"
-          "lists, paragraphs and alignment, inline styles, area alternative texts, meta tags,\n"
-          "the summary and character sets.  Not yet: tables, images and anchors (hotspots);\n"
-          "the options for images and hotspots are passed on but do not change the output yet.\n"
+          "lists, paragraphs and alignment, inline styles, tables, anchors and hotspots,\n"
+          "images, the body tag, area alternative texts, meta tags, the summary and\n"
+          "character sets.\n"
           "\n"
           "exit status: 0 done, 1 input not readable or output not writable, 2 bad usage,\n"
           "3 the reader's output failed a check, 4 htmread failed (out of memory)\n";

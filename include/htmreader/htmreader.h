@@ -110,17 +110,18 @@ enum {
 /* The most bytes one call of htmFillBuffer writes past the size it is given.
  *
  * The fill loop stops once its write position reaches buffer + size, but the
- * step that crosses that line finishes its tokens.  Of what the reader writes
- * now, such steps include the preamble of the first call (155 bytes), a
- * text run at the overflow end (9 bytes beyond the room) and one alternative
- * text of an area tag (under 530 bytes); the texts of one area tag, whose
- * output could grow with the input, stop or spill into saved chunks so that
- * the bound holds.  The reserve is larger than these so that it need not
- * change when tables and images are read (they are not yet): a table
- * definition of 255 columns takes 30 + 4 x 255 = 1050 bytes, with under 100
- * more for the border, shading and cell tokens of the same tag, and an image
- * token with a 511-byte reference 594.  A host buffer must therefore have
- * room for size + HTM_FILL_RESERVE bytes.  A negative size counts as 0. */
+ * step that crosses that line finishes its tokens.  The largest such step is a
+ * table definition of 255 columns (30 + 4 x 255 = 1050 bytes) together with
+ * the border, shading and cell tokens written by the same tag (under 100
+ * bytes); an image token with a 511-byte reference takes 594 bytes (a longer
+ * reference gives the alternative text instead), one alternative text of an
+ * area tag under 530, a text run at the overflow end 9 bytes beyond the room,
+ * and the preamble of the first call 155 bytes.  Steps whose output could grow
+ * with the input (the texts of one area tag, the cells that row spans cover)
+ * stop or spill into saved chunks so that the bound holds, and a saved chunk
+ * is handed out in parts when a later call passes a smaller size.  A host
+ * buffer must therefore have room for size + HTM_FILL_RESERVE bytes.  A
+ * negative size counts as 0. */
 #define HTM_FILL_RESERVE 2048
 
 /* Results of the entry points. */
