@@ -68,31 +68,53 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
-// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
-// resumes at that '<'.  The end of the input first means the tag was cut off:
-// its '<' is text, and scanning resumes after it.  When a handler refilled the
-// window on the way, the '<' is gone from it, and the tag ends with the input.
-void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
-  InputWindow& w = cx->window;
+// The first '>' or '<' from p on, or null.  With quotes, a value in quotes
+// after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
+// quote that does not close before the end of the window gives null.
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
+  const InputWindow& w = cx->window;
   // Inside a tag, double-byte characters are those of the tag character set.
   const uint8_t* cls = cx->scanClasses.cls;
-  const bool kept = tagStartKept(cx, refills);
-  uint8_t* p = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
+  uint8_t quote = 0;
+  bool afterEquals = false;
   while (p < w.inputEnd) {
     const uint8_t b = *p;
     if (cls[b] == kLead) {
       p += 2;
+      afterEquals = false;
       continue;
     }
-    if (b == '>') {
-      w.readPtr = p;
-      return;
-    }
-    if (b == '<') {
-      w.readPtr = p - 1;
-      return;
+    if (quote != 0) {
+      if (b == quote) quote = 0;
+    } else if (b == '>' || b == '<') {
+      return p;
+    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      quote = b;
+    } else if (b == '=') {
+      afterEquals = true;
+    } else if (b > 0x20) {
+      afterEquals = false;
     }
     ++p;
+  }
+  return nullptr;
+}
+
+// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
+// resumes at that '<'.  Quoted values are passed over whole, unless a quote
+// does not close within the window: then the first '>' or '<' ends the tag
+// all the same.  The end of the input first means the tag was cut off: its
+// '<' is text, and scanning resumes after it.  When a handler refilled the
+// window on the way, the '<' is gone from it, and the tag ends with the input.
+void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  InputWindow& w = cx->window;
+  const bool kept = tagStartKept(cx, refills);
+  uint8_t* const from = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
+  uint8_t* p = tagEnd(cx, from, true);
+  if (p == nullptr) p = tagEnd(cx, from, false);
+  if (p != nullptr) {
+    w.readPtr = *p == '>' ? p : p - 1;
+    return;
   }
   if (!kept) {
     w.readPtr = w.inputEnd;
