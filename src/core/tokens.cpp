@@ -8,6 +8,7 @@ uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
   if (length > static_cast<uint32_t>(cx->out.outLimit - p)) return nullptr;
   put8(p, code);
   put32(p, length);
+  cx->out.lastCode = code;
   return p;
 }
 

@@ -17,6 +17,8 @@ struct OutputState {
   uint8_t* outStart;  // start of the host buffer of the current fill
   uint8_t* outEnd;    // start plus size: the fill stops once outPtr reaches it
   uint8_t* outLimit;  // outEnd + HTM_FILL_RESERVE: nothing is ever written past it
+  uint8_t lastCode;   // code of the last token written, kept across calls: it tells
+                      // a line end after a tag whether that tag ended the line
 };
 
 inline void put8(uint8_t*& p, uint32_t v) {

@@ -213,7 +213,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
   return result;
 }
 
-void readListAttrs(HtmContext* cx) {
+void readListAttrs(HtmContext* cx, int32_t readStyle) {
   InputWindow& w = cx->window;
   TypeFound typeFound = kNoType;
   uint8_t style = 0;
@@ -225,7 +225,10 @@ void readListAttrs(HtmContext* cx) {
     if (b < 0 || b == '>' || b == '<') break;
     ++w.readPtr;
     const uint8_t c = lower(b);
-    if ((c == 's' || c == 'v') && (follows(cx, "tart", 4) || follows(cx, "alue", 4))) {
+    if (readStyle != 0 && c == 's' && follows(cx, "tyle", 4)) {
+      w.readPtr += 4;
+      parseInlineStyle(cx);
+    } else if ((c == 's' || c == 'v') && (follows(cx, "tart", 4) || follows(cx, "alue", 4))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       haveNumber = true;
@@ -272,7 +275,11 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
     const uint8_t c = lower(b);
     if (c != 's' && c != 'v' && c != 't') break;
     ++w.readPtr;
-    if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
+    if (atListStart == 0 && c == 's' && follows(cx, "tyle", 4)) {
+      // An item's style may hide it; a list tag's is not read.
+      w.readPtr += 4;
+      parseInlineStyle(cx);
+    } else if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       // A bulleted list leaves the value unread, so the scan stops at its digits.

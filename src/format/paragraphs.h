@@ -46,15 +46,17 @@ struct ParagraphState {
 int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag);
 
 // Structured lists: reads type, start and value of a list or item tag and
-// writes at most one TK_STRUCT token.
-void readListAttrs(HtmContext* cx);
+// writes at most one TK_STRUCT token.  With readStyle 1 (an item) it also
+// reads the tag's style attribute.
+void readListAttrs(HtmContext* cx, int32_t readStyle);
 
 // Rendered lists: code with 0x80 opens a list of kind code & 0x7F
 // (kBulletedList, kNumberedList); without 0x80 closes one.
 void changeList(HtmContext* cx, uint8_t code);
 
 // Rendered lists: reads type and start/value into the current level; with
-// atListStart 1 it also supplies the level's defaults.
+// atListStart 1 it also supplies the level's defaults, and with 0 (an item)
+// it also reads a style attribute.
 void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart);
 
 // Rendered lists: writes one item's outdented label and the tab after it.

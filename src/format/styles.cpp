@@ -133,12 +133,93 @@ void parseInlineStyle(HtmContext* cx) {
   }
 }
 
-int32_t spanTag(HtmContext* cx, uint8_t open) {
-  if (open == 0) {
-    cx->emitEnabled = cx->style.savedEmitEnabled;
-    return 1;
+namespace {
+
+int32_t listLevel(const HtmContext* cx) {
+  return cx->para.listDepth + cx->para.overflowLevels;
+}
+
+void endHiddenScope(HtmContext* cx) {
+  HiddenScope& h = cx->style.hidden;
+  cx->emitEnabled = 1;  // the scope opened only where text was shown
+  // Spans opened and closed inside the element leave no trace after it.
+  cx->style.savedEmitEnabled = h.savedEmitEnabled;
+  h = HiddenScope{};
+}
+
+// Cells and their contents opened at the outermost table's depth; a row
+// holds its cells, so a cell's end does not end it.
+bool insideCell(const HiddenScope& h) {
+  return h.tableDepth >= 0 && h.element != kElementRow;
+}
+
+}  // namespace
+
+int32_t elementStarts(HtmContext* cx, uint8_t element) {
+  const HiddenScope& h = cx->style.hidden;
+  if (h.element == kElementNone) return cx->emitEnabled;
+  bool ends = h.element == kElementParagraph;  // every block tag ends a paragraph
+  if (element == kElementItem) ends = ends || (h.listLevel >= 0 && h.listLevel == listLevel(cx));
+  if (element == kElementCell) ends = ends || insideCell(h);
+  if (element == kElementRow) ends = ends || h.tableDepth >= 0;
+  if (ends) endHiddenScope(cx);
+  return cx->emitEnabled;
+}
+
+void elementOpened(HtmContext* cx, uint8_t element, int32_t shownBefore) {
+  HiddenScope& h = cx->style.hidden;
+  if (h.element == kElementNone) {
+    if (shownBefore == 0 || cx->emitEnabled != 0) return;
+    h.element = element;
+    h.nested = 0;
+    h.listLevel = listLevel(cx);
+    h.tableDepth = cx->tables.tableDepth;
+    h.savedEmitEnabled = cx->style.savedEmitEnabled;
+    return;
   }
-  cx->style.savedEmitEnabled = cx->emitEnabled;
+  // Divisions and headings end at their own closing tags, so the ones
+  // inside are counted; the other elements end by their list or table.
+  if (element == h.element && (element == kElementDivision || element == kElementHeading))
+    ++h.nested;
+}
+
+void elementEnds(HtmContext* cx, uint8_t element) {
+  HiddenScope& h = cx->style.hidden;
+  bool ends = h.element == kElementParagraph;
+  switch (element) {
+    case kElementDivision:
+    case kElementHeading:
+      if (element == h.element) {
+        if (h.nested > 0) {
+          --h.nested;
+        } else {
+          ends = true;
+        }
+      }
+      break;
+    case kElementItem:
+      ends = ends || (h.listLevel >= 0 && h.listLevel == listLevel(cx));
+      break;
+    case kElementList:
+      ends = ends || h.listLevel > listLevel(cx);
+      break;
+    case kElementCell:
+      ends = ends || insideCell(h);
+      break;
+    case kElementRow:
+      ends = ends || h.tableDepth >= 0;
+      break;
+    case kElementTable:
+      ends = ends || h.tableDepth > cx->tables.tableDepth ||
+             (h.element == kElementTable && cx->tables.tableDepth == -1);
+      break;
+    default:
+      break;
+  }
+  if (h.element != kElementNone && ends) endHiddenScope(cx);
+}
+
+int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
   for (;;) {
     if (!haveTagBytes(cx, 5)) return 0;
@@ -158,6 +239,17 @@ int32_t spanTag(HtmContext* cx, uint8_t open) {
       ++w.readPtr;
     }
   }
+}
+
+int32_t spanTag(HtmContext* cx, uint8_t open) {
+  if (open == 0) {
+    // A closing span inside an element that hides its text shows nothing
+    // early: the element's end shows it.
+    if (cx->style.hidden.element == kElementNone) cx->emitEnabled = cx->style.savedEmitEnabled;
+    return 1;
+  }
+  cx->style.savedEmitEnabled = cx->emitEnabled;
+  return readTagStyle(cx);
 }
 
 int32_t onSpanTag(HtmContext* cx, uint8_t open) {

@@ -104,6 +104,7 @@ HTM_EXPORT int32_t HTM_CALL htmInitDoc(HtmContext* cx, void* reserved, int32_t t
   resetSkips(cx);
   cx->scan = ScanState{};
   cx->style.savedEmitEnabled = 1;
+  cx->style.hidden = HiddenScope{};
   std::memset(&cx->props.summary, 0, sizeof cx->props.summary);
   cx->props.summaryGathered = 0;
   cx->docCharset = 0;

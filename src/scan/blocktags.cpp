@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
+#include "format/styles.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ void preformattedTag(HtmContext* cx, uint8_t code) {
   writeTabStops(cx, open ? 9 : 5);
 }
 
+// A block tag that cannot hide text of its own still starts or ends a
+// block, which ends a hidden paragraph.
+void blockBoundary(HtmContext* cx, uint8_t open) {
+  if (open)
+    elementStarts(cx, kElementBlock);
+  else
+    elementEnds(cx, kElementBlock);
+}
+
 bool fontStackHolds(const HtmContext* cx, uint8_t setting) {
   const FontState& f = cx->fonts;
   for (int32_t i = f.fontDepth; i >= 1; --i)
@@ -62,6 +72,7 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
 
 int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   ParagraphState& p = cx->para;
+  if (open) elementStarts(cx, kElementBlock);
   readBlockAttrs(cx, 0);
   if (structureMode(cx)) {
     if (open) {
@@ -71,7 +82,7 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
         ++p.overflowLevels;  // its end token is still owed
       }
       writeStruct(cx, kStructList, kind == kNumberedList ? 0 : 1);
-      readListAttrs(cx);
+      readListAttrs(cx, 0);
     } else if (listOpen(cx)) {
       emitByte(cx, TK_STRUCT, kStructListEnd);
       paraBreak(cx, 0);
@@ -81,9 +92,10 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
         --p.listDepth;
       }
     }
-    return 1;
+  } else if (open || listOpen(cx)) {
+    changeList(cx, static_cast<uint8_t>(kind | open));
   }
-  if (open || listOpen(cx)) changeList(cx, static_cast<uint8_t>(kind | open));
+  if (!open) elementEnds(cx, kElementList);
   return 1;
 }
 
@@ -129,6 +141,8 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
 }  // namespace
 
 int32_t paragraphTag(HtmContext* cx, uint8_t open) {
+  const int32_t shown = open ? elementStarts(cx, kElementParagraph) : 0;
+  if (!open) elementEnds(cx, kElementParagraph);
   if (structureMode(cx) && listOpen(cx)) {
     if (open) {
       writeStruct(cx, kStructItem, 5);
@@ -137,7 +151,10 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
   } else {
     paraBreak(cx, 1);
   }
-  if (open) readBlockAttrs(cx, open);
+  if (open) {
+    readBlockAttrs(cx, open);
+    elementOpened(cx, kElementParagraph, shown);
+  }
   return 1;
 }
 
@@ -149,6 +166,7 @@ int32_t lineBreakTag(HtmContext* cx, uint8_t open) {
 
 int32_t ruleTag(HtmContext* cx, uint8_t open) {
   (void)open;
+  elementStarts(cx, kElementBlock);
   paraBreak(cx, 1);
   emitBare(cx, TK_RULE);
   paraBreak(cx, 0);
@@ -159,15 +177,19 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   const uint8_t digit = *cx->window.readPtr;
   if (digit < '1' || digit > '6') return 1;
   const uint8_t n = static_cast<uint8_t>(digit - '1');
+  const int32_t shown = open ? elementStarts(cx, kElementHeading) : 0;
+  if (!open) elementEnds(cx, kElementHeading);
   if (!listOpen(cx)) paraBreak(cx, 1);
   if (open) emitWord(cx, TK_HEADING, n + 1u);
   fontAndAttrs(cx, n, open);
   readBlockAttrs(cx, kOpen);
+  if (open) elementOpened(cx, kElementHeading, shown);
   return 1;
 }
 
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
   ParagraphState& p = cx->para;
+  blockBoundary(cx, open);
   paraBreak(cx, 1);
   const int32_t indent = quoteIndent(cx);
   // A closing tag with no indent to remove adds one.
@@ -185,6 +207,7 @@ int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t centerTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   paraBreak(cx, 1);
   setAlignment(cx, static_cast<uint8_t>(0x0A | open));
   return 1;
@@ -194,13 +217,16 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
   paraBreak(cx, 1);
   if (open) {
+    const int32_t shown = elementStarts(cx, kElementDivision);
     int32_t a = readBlockAttrs(cx, kOpen);
+    elementOpened(cx, kElementDivision, shown);
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.
     if (a < 0) a = w.alignStack[w.alignDepth] & 0x03;
     setAlignment(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
+  elementEnds(cx, kElementDivision);
   if (w.rtlActive == 1) {
     w.rtlActive = 0;
     emitWord(cx, TK_DIRECTION, 2);
@@ -211,6 +237,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t addressTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   fontAndAttrs(cx, AddressFont, open);
   paraBreak(cx, 0);
   readBlockAttrs(cx, 0);
@@ -220,6 +247,7 @@ int32_t addressTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t preTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   readBlockAttrs(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPreCode | open));
   cx->scan.preMode = open;
@@ -228,6 +256,7 @@ int32_t preTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t listingTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   const uint8_t setting = listingSetting(cx, kListingCode, kXmpCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
   cx->scan.listingMode = open;
@@ -236,6 +265,7 @@ int32_t listingTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t xmpTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   const uint8_t setting = listingSetting(cx, kXmpCode, kListingCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
   readBlockAttrs(cx, 0);
@@ -245,6 +275,7 @@ int32_t xmpTag(HtmContext* cx, uint8_t open) {
 
 // Nothing ends plaintext: the rest of the document is text, tags included.
 int32_t plaintextTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   readBlockAttrs(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPlaintextCode | open));
   cx->scan.plaintextMode = 1;
@@ -259,22 +290,33 @@ int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
   return listTag(cx, open, kBulletedList);
 }
 
+// A closing li ends the item, and with it text the item hid; it writes
+// nothing.
 int32_t listItemTag(HtmContext* cx, uint8_t open) {
-  if (!open) return 1;
+  if (!open) {
+    elementEnds(cx, kElementItem);
+    return 1;
+  }
+  const int32_t shown = elementStarts(cx, kElementItem);
   if (structureMode(cx)) {
-    readListAttrs(cx);
+    readListAttrs(cx, 1);
     paraBreak(cx, 0);
   } else {
     const int32_t d = cx->para.listDepth;
     const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
     readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
+    // The item reader stops at the first attribute it does not know; a
+    // style after it is still the item's.
+    readTagStyle(cx);
     writeListItem(cx);
   }
+  elementOpened(cx, kElementItem, shown);
   cx->writer.lineHasText = 0;
   return 1;
 }
 
 int32_t definitionListTag(HtmContext* cx, uint8_t open) {
+  blockBoundary(cx, open);
   readBlockAttrs(cx, 0);
   const uint8_t c = *cx->window.readPtr;
   const uint8_t letter = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c | 0x20) : c;

@@ -3,10 +3,6 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/context.h"
 #include "input/names.h"
 #include "scan/tags.h"
@@ -76,56 +72,53 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
-// Steps over bytes that are neither '<', '>' nor from `firstLead` up,
-// sixteen at a time where the machine allows; the byte loop after it decides.
-uint8_t* skipToTagByte(uint8_t* p, const uint8_t* end, int32_t firstLead) {
-#if defined(__SSE2__)
-  const __m128i lessThan = _mm_set1_epi8('<');
-  const __m128i greaterThan = _mm_set1_epi8('>');
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(firstLead < 256 ? firstLead : 0xFF));
-  const bool leads = firstLead < 256;
-  while (end - p >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, lessThan), _mm_cmpeq_epi8(x, greaterThan));
-    if (leads) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
-    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(stop));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#else
-  (void)end;
-  (void)firstLead;
-#endif
-  return p;
-}
-
-// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
-// resumes at that '<'.  The end of the input first means the tag was cut off:
-// its '<' is text, and scanning resumes after it.  When a handler refilled the
-// window on the way, the '<' is gone from it, and the tag ends with the input.
-void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
-  InputWindow& w = cx->window;
+// The first '>' or '<' from p on, or null.  With quotes, a value in quotes
+// after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
+// quote that does not close before the end of the window gives null.
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
+  const InputWindow& w = cx->window;
   // Inside a tag, double-byte characters are those of the tag character set.
   const uint8_t* cls = cx->scanClasses.cls;
-  const bool kept = tagStartKept(cx, refills);
-  uint8_t* p = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
-  if (cx->scanClasses.firstLead >= 0x80)
-    p = skipToTagByte(p, w.inputEnd, cx->scanClasses.firstLead);
+  uint8_t quote = 0;
+  bool afterEquals = false;
   while (p < w.inputEnd) {
     const uint8_t b = *p;
     if (cls[b] == kLead) {
       p += 2;
+      afterEquals = false;
       continue;
     }
-    if (b == '>') {
-      w.readPtr = p;
-      return;
-    }
-    if (b == '<') {
-      w.readPtr = p - 1;
-      return;
+    if (quote != 0) {
+      if (b == quote) quote = 0;
+    } else if (b == '>' || b == '<') {
+      return p;
+    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      quote = b;
+    } else if (b == '=') {
+      afterEquals = true;
+    } else if (b > 0x20) {
+      afterEquals = false;
     }
     ++p;
+  }
+  return nullptr;
+}
+
+// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
+// resumes at that '<'.  Quoted values are passed over whole, unless a quote
+// does not close within the window: then the first '>' or '<' ends the tag
+// all the same.  The end of the input first means the tag was cut off: its
+// '<' is text, and scanning resumes after it.  When a handler refilled the
+// window on the way, the '<' is gone from it, and the tag ends with the input.
+void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  InputWindow& w = cx->window;
+  const bool kept = tagStartKept(cx, refills);
+  uint8_t* const from = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
+  uint8_t* p = tagEnd(cx, from, true);
+  if (p == nullptr) p = tagEnd(cx, from, false);
+  if (p != nullptr) {
+    w.readPtr = *p == '>' ? p : p - 1;
+    return;
   }
   if (!kept) {
     w.readPtr = w.inputEnd;

@@ -115,6 +115,24 @@ void followEscape(HtmContext* cx) {
   }
 }
 
+// Has the line gone on through the tags since the last text?  Text, character
+// formatting and links keep it going; a break, a cell, a tab or a change of
+// paragraph layout ends it, and the next word starts the line afresh.
+bool lineGoesOn(const HtmContext* cx) {
+  switch (cx->out.lastCode) {
+    case TK_TEXT:
+    case TK_ATTR:
+    case TK_FONT:
+    case TK_COLOR:
+    case TK_CHARSET:
+    case TK_LINK:
+    case TK_IMAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A byte up to 0x20 that is not taken into a run.
 int32_t breakByte(HtmContext* cx) {
   InputWindow& w = cx->window;
@@ -129,9 +147,12 @@ int32_t breakByte(HtmContext* cx) {
     emitByte(cx, TK_TAB, 0);
   } else if ((c == kCR || c == kLF || c == kTabByte) && s.spaceAllowed == 1 &&
              cx->writer.lineHasText == 1) {
-    // Suppressed text (a style sheet) gives no soft spaces either.
+    // Suppressed text (a style sheet) gives no soft spaces either.  A line
+    // end just after a tag separates words unless the tag ended the line:
+    // "<em>pattern</em>" at a line's end and "is" on the next are two words.
     const int32_t before = byteBefore(cx, w.readPtr);
-    if (s.suppressText == 0 && before != -1 && before != '>' && before != kCR && before != kLF) {
+    if (s.suppressText == 0 && before != -1 && before != kCR && before != kLF &&
+        (before != '>' || lineGoesOn(cx))) {
       static const uint8_t space = ' ';
       writeWesternText(cx, &space, 1);
     }

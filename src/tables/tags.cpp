@@ -30,7 +30,10 @@ int32_t openOutermostTable(HtmContext* cx) {
   WriterState& w = cx->writer;
   t.attrDepthAtTable = w.attrDepth;
   t.tableBorderAttr = 0;
-  if (!readTableAttrs(cx, nullptr, nullptr, 0)) return 0;
+  const int32_t shown = elementStarts(cx, kElementTable);
+  const int32_t read = readTableAttrs(cx, nullptr, nullptr, 0);
+  elementOpened(cx, kElementTable, shown);
+  if (!read) return 0;
   pushTable(cx);
   r.availableWidth = t.tableWidth;
   if (cx->style.lastShadeId != 0) r.tableShade = cx->style.lastShadeId;
@@ -99,6 +102,7 @@ int32_t onTableTag(HtmContext* cx, uint8_t open) {
   } else if (t.tableDepth == 0) {
     closeOutermostTable(cx);
   }
+  elementEnds(cx, kElementTable);
   return 1;
 }
 
@@ -106,6 +110,7 @@ void onRowTag(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
+  const int32_t shown = elementStarts(cx, kElementRow);
   if (t.tableDefPending == 0) {
     if (r.cellShade != 0) {
       emitShade(cx, 0);
@@ -119,6 +124,7 @@ void onRowTag(HtmContext* cx) {
   }
   w.cellAlign = kNoAlign;
   readTableAttrs(cx, nullptr, nullptr, 1);
+  elementOpened(cx, kElementRow, shown);
   if (cx->style.lastShadeId != 0) r.rowShade = cx->style.lastShadeId;
   w.rowAlign = w.cellAlign;
 }
@@ -128,6 +134,7 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
   if (open == 0) {
+    elementEnds(cx, kElementCell);
     // The cell's end closes every font tag still open, even those opened
     // before the table.
     while (cx->fonts.fontDepth > 0) {
@@ -138,6 +145,7 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
     return;
   }
   ++cx->window.readPtr;  // past the second letter of the name
+  const int32_t shown = elementStarts(cx, kElementCell);
   if (r.columnCount == 0) return;
   // The attributes opened in the previous cell end here.
   makeTableRoom(cx, 9 * (kAttrStackSize + 1));
@@ -154,6 +162,7 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
   readTableAttrs(cx, &rowspanExtra, &colspanExtra, 2);
+  elementOpened(cx, kElementCell, shown);
   // A cell's shading is its own bgcolor, else its row's, else the table's.
   if (cx->style.lastShadeId != 0)
     r.cellShade = cx->style.lastShadeId;
@@ -178,8 +187,12 @@ int32_t tableTag(HtmContext* cx, uint8_t open) {
   return onTableTag(cx, open);
 }
 
+// A closing tr writes nothing; it only ends the row's hidden text.
 int32_t rowTag(HtmContext* cx, uint8_t open) {
-  if (open == 0) return 1;
+  if (open == 0) {
+    if (cx->tables.tableDepth == 0) elementEnds(cx, kElementRow);
+    return 1;
+  }
   if (cx->tables.tableDepth == 0)
     onRowTag(cx);
   else if (cx->tables.tableDepth > 0)

@@ -10,6 +10,7 @@
 
 #include "core/context.h"
 #include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -160,6 +161,139 @@ TEST_F(InlineStyle, UnreadableColourKeepsTheLastShading) {
   parseInlineStyle(cx);
   EXPECT_EQ(started.host.notifier().count(HTM_EVENT_SHADING), 0u);
   EXPECT_EQ(cx->style.lastShadeId, 7u);
+}
+
+// display:none on an element other than span hides up to the end of that
+// element: its closing tag, the point where it ends without one, or the end
+// of the element that holds it.
+struct HiddenCase {
+  const char* name;
+  const char* html;
+  const char* text;  // the document's text, runs joined
+  uint32_t flags = 0;
+};
+
+constexpr uint32_t kStructure = HTM_OPT_STRUCTURE;  // lists without labels
+
+class HiddenScopes : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenScopes, Text) {
+  htmtest::Steps steps;
+  steps.flags = GetParam().flags;
+  const htmtest::Read read = htmtest::readDocument(GetParam().html, steps);
+  ASSERT_EQ(read.error(), "");
+  EXPECT_EQ(read.text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Divisions, HiddenScopes,
+    ::testing::Values(
+        HiddenCase{"DivisionInsideText", "a<div style=\"display:none\">b</div>c", "ac"},
+        HiddenCase{"SearchBoxInSidebar",
+                   "<div class=side><div id=\"searchbox\" style=\"display: none\" "
+                   "role=\"search\"><h3>Quick search</h3><form><input name=q></form></div>"
+                   "<h3>Navigation</h3></div>Footer",
+                   "NavigationFooter"},
+        HiddenCase{"NestedDivisionsOfTheSameName",
+                   "<div style=display:none>a<div>b<div>c</div>d</div>e</div>f", "f"},
+        HiddenCase{"HiddenDivisionInsideHiddenDivision",
+                   "<div style=display:none>a<div style=display:none>b</div>c</div>d", "d"},
+        HiddenCase{"OtherClosingTagsDoNotEndIt",
+                   "<div style=display:none>a</p>b</span>c</td>d</ul></li>e</h2>f</div>g", "g"},
+        HiddenCase{"HeadingEndsAtItsClosingTag", "<h2 style=\"display:none\">a</h2>b", "b"},
+        HiddenCase{"NeverClosedHidesToTheEnd",
+                   "a<div style=display:none>b<p>c<ul><li>d</ul><table><tr><td>e</table>f", "a"}),
+    htmtest::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Paragraphs, HiddenScopes,
+    ::testing::Values(
+        HiddenCase{"EndsAtItsClosingTag", "<p style=display:none>a</p>b", "b"},
+        HiddenCase{"EndsAtTheNextParagraph", "<p style=display:none>a<p>b", "b"},
+        HiddenCase{"EndsAtTheNextBlockTag", "<p style=display:none>a<div>b</div>", "b"},
+        HiddenCase{"EndsAtAHeading", "<p style=display:none>a<h2>b</h2>", "b"},
+        HiddenCase{"EndsAtAList", "<p style=display:none>a<ul><li>b</ul>", "b", kStructure},
+        HiddenCase{"EndsAtATable", "<p style=display:none>a<table><tr><td>b</table>", "b"},
+        HiddenCase{"EndsWithTheDivisionHoldingIt", "<div><p style=display:none>a</div>b", "b"},
+        HiddenCase{"BreaksAndCharacterTagsDoNotEndIt",
+                   "<p style=display:none>a<br>b<b>c</b><span>d</span></p>e", "e"},
+        HiddenCase{"ParagraphInsideHiddenDivisionDoesNotEndIt",
+                   "<div style=display:none><p>a<p>b</div>c", "c"}),
+    htmtest::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ListItems, HiddenScopes,
+    ::testing::Values(
+        HiddenCase{"EndsAtTheNextItem", "<ul><li style=display:none>a<li>b</ul>", "b", kStructure},
+        HiddenCase{"EndsAtTheListsEnd", "<ul><li>a<li style=display:none>b</ul>c", "ac",
+                   kStructure},
+        HiddenCase{"EndsAtItsClosingTag", "<ul><li style=display:none>a</li>b<li>c</ul>", "bc",
+                   kStructure},
+        HiddenCase{"HoldsANestedList",
+                   "<ul><li style=display:none>a<ul><li>b</li><li>c</ul>d</li>e<li>f</ul>", "ef",
+                   kStructure},
+        HiddenCase{"DivisionEndsWithTheItemHoldingIt",
+                   "<ul><li><div style=display:none>a<li>b</ul>", "b", kStructure},
+        // Rendered, the hidden item's label is hidden with it; the count goes on.
+        HiddenCase{"RenderedLabelIsHiddenToo", "<ol><li style=\"display:none\">a<li>b</ol>", "2.b"},
+        HiddenCase{"StyleAfterAnotherAttribute",
+                   "<ol><li class=toc style=\"display:none\">a<li>b</ol>", "2.b"},
+        HiddenCase{"ListTagStyleIsNotRead", "<ul style=display:none><li>a</ul>b", "ab",
+                   kStructure}),
+    htmtest::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, HiddenScopes,
+    ::testing::Values(
+        HiddenCase{"CellEndsAtTheNextCell", "<table><tr><td style=display:none>a<td>b</table>c",
+                   "bc"},
+        HiddenCase{"CellEndsAtItsClosingTag",
+                   "<table><tr><th style=display:none>a</th><td>b</table>", "b"},
+        HiddenCase{"CellEndsAtTheNextRow",
+                   "<table><tr><td>a<td style=display:none>b<tr><td>c</table>", "ac"},
+        HiddenCase{"CellEndsAtTheTablesEnd", "<table><tr><td style=display:none>a</table>b", "b"},
+        HiddenCase{"DivisionEndsWithTheCellHoldingIt",
+                   "<table><tr><td><div style=display:none>a<td>b</table>", "b"},
+        HiddenCase{"RowEndsAtTheNextRow",
+                   "<table><tr style=display:none><td>a<td>b<tr><td>c</table>", "c"},
+        HiddenCase{"RowEndsAtItsClosingTag",
+                   "<table><tr style=display:none><td>a</tr><tr><td>b</table>", "b"},
+        HiddenCase{"TableEndsAtItsOwnEnd",
+                   "<table style=display:none><tr><td>a<table><tr><td>b</table>c</table>d", "d"},
+        HiddenCase{"DivisionHoldingATableEndsAtItsOwnTag",
+                   "<div style=display:none><table><tr><td>a</table>b</div>c", "c"}),
+    htmtest::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    WithSpans, HiddenScopes,
+    ::testing::Values(
+        HiddenCase{"HiddenDivisionInsideSpan",
+                   "<span>a<div style=display:none>b</span>c</div>d</span>e", "ade"},
+        HiddenCase{"SpanInsideHiddenDivision", "<div style=display:none>a<span>b</span>c</div>d",
+                   "d"},
+        HiddenCase{"HiddenSpanInsideHiddenDivision",
+                   "<div style=display:none><span style=display:none>a</span>b</div>c", "c"},
+        // Spans opened inside the division leave the outer span's saved
+        // state as it was: the outer closing span shows text again.
+        HiddenCase{"SpansInsideLeaveNoTrace",
+                   "<span>a<div style=display:none><span>b</span></div>c</span>d", "acd"},
+        // Inside a hidden span, a division's end shows nothing: the span hides.
+        HiddenCase{"DivisionInsideHiddenSpan", "<span style=display:none>a<div>b</div>c</span>d",
+                   "d"},
+        HiddenCase{"HiddenDivisionInsideHiddenSpan",
+                   "<span style=display:none>a<div style=display:none>b</div>c</span>d", "d"}),
+    htmtest::CaseName());
+
+// Only the scope changes: table tokens are written while the text is hidden.
+TEST(HiddenScope, TableTokensAreWrittenWhileTheCellIsHidden) {
+  EXPECT_EQ(htmtest::body("<table><tr><td style=display:none>a<td>b</table>c"),
+            "TABLE 2 widths=-1,0 indent=0 border=0\n"
+            "BORDER id=1\n"
+            "CELL\n"
+            "TEXT \"b\"\n"
+            "BORDER reset\n"
+            "TABLE end\n"
+            "TEXT \"c\"\n");
 }
 
 TEST(SpanShading, SpanStyleSendsEachBackgroundColourToTheHost) {

@@ -62,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"<1>x<\x01>y", "TEXT \"x\"\nTEXT \"y\"\n"},
                       // A tag without '>' before the next '<' ends at that '<'.
                       TagCase{"<b class=x<i>y", "ATTR +bold\nATTR +italic\nTEXT \"y\"\n"},
+                      // A value in quotes is passed over whole: its '<' and '>' end nothing.
+                      TagCase{"<abbr title=\"#v:CMAKE_<LANG>_FLAGS\" class=\"T\">A</abbr>B",
+                              "TEXT \"A\"\nTEXT \"B\"\n"},
+                      TagCase{"<foo title='a>b' x = \"<\">c", "TEXT \"c\"\n"},
+                      // A quote that is not a value's, or never closes, quotes nothing.
+                      TagCase{"<foo don't>x<foo a=b\"c>d", "TEXT \"x\"\nTEXT \"d\"\n"},
+                      TagCase{"<foo a=\"x>b", "TEXT \"b\"\n"},
+                      TagCase{"<b class=\"x<i>y", "ATTR +bold\nATTR +italic\nTEXT \"y\"\n"},
                       // Cut off by the end of the input: the tag still acts, and its text
                       // from the '<' on is text.
                       TagCase{"a<b", "TEXT \"a\"\nATTR +bold\nTEXT \"<\"\nTEXT \"b\"\n"},

@@ -36,7 +36,20 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TabIsASoftSpace", "a\tb", "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
         TextCase{"LeadingSpacesDropped", "   a", "TEXT \"a\"\n"},
         TextCase{"LeadingLineEndsDropped", "\r\n\r\na", "TEXT \"a\"\n"},
-        TextCase{"NoSoftSpaceAfterATag", "a<x>\r\nb", "TEXT \"a\"\nTEXT \"b\"\n"},
+        // After a tag, a line end separates words unless the tag ended the line.
+        TextCase{"SoftSpaceAfterAnUnknownTag", "a<x>\r\nb", "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
+        TextCase{"SoftSpaceAfterACharacterTag", "If <em>pattern</em>\n   is",
+                 "TEXT \"If \"\nATTR +italic\nTEXT \"pattern\"\nATTR -italic\nTEXT \" \"\nTEXT "
+                 "\"is\"\n"},
+        TextCase{"NoSoftSpaceAfterALineBreak", "a<br>\r\nb", "TEXT \"a\"\nBREAK\nTEXT \"b\"\n"},
+        TextCase{
+            "NoSoftSpaceAfterACell", "<table><tr><td>a<td>\nb</table>",
+            "TABLE 2 widths=-1,0 indent=0 border=0\nBORDER id=1\nTEXT \"a\"\nCELL\nTEXT \"b\"\n"
+            "BORDER reset\nTABLE end\n"},
+        TextCase{"NoSoftSpaceAfterANestedTableRow",
+                 "<table><tr><td>a<table><tr>\n<td>b</table></table>",
+                 "TABLE 1 widths=-1 indent=0 border=0\nBORDER id=1\nTEXT \"a\"\nBREAK\nBREAK\n"
+                 "TEXT \"b\"\nBREAK\nBORDER reset\nTABLE end\n"},
         TextCase{"OnlyOneSoftSpaceForManyLineEnds", "a\n\n\nb",
                  "TEXT \"a\"\nTEXT \" \"\nTEXT \"b\"\n"},
         TextCase{"ControlBytesDropped",
