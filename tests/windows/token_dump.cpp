@@ -6,10 +6,13 @@
 // writes the same file for both when their readers behave alike.
 //
 // Pointers differ between runs, so an event shows the text or record it
-// points to instead.  Mail hotspots are not hit: they would start a mail
+// points to instead; the cursor handle of a link-start token is the
+// system's own value, so the dump says only whether there is one (1) or
+// not (0).  Mail hotspots are not hit: they would start a mail
 // program.
 #include <htmreader/htmreader.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -45,10 +48,18 @@ std::string quoted(const std::string& text) {
   return "\"" + hex(reinterpret_cast<const uint8_t*>(text.data()), text.size()) + "\"";
 }
 
+// The operand offset of the cursor handle in a link-start token.
+constexpr size_t kLinkCursorAt = 9;
+
 // The tokens of one fill, framed again as the reader wrote them.
 std::string tokenBytes(const std::vector<htmhost::Token>& tokens) {
   std::string text;
-  for (const htmhost::Token& t : tokens) {
+  for (htmhost::Token t : tokens) {
+    if (t.code == TK_LINK && t.operands.size() >= kLinkCursorAt + 4 && t.u8(0) == 1) {
+      const bool cursor = t.u32(kLinkCursorAt) != 0;
+      std::fill_n(t.operands.begin() + kLinkCursorAt, 4, uint8_t{0});
+      t.operands[kLinkCursorAt] = cursor ? 1 : 0;
+    }
     const uint32_t length = static_cast<uint32_t>(t.length());
     const uint8_t head[5] = {t.code, static_cast<uint8_t>(length),
                              static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
