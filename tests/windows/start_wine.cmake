@@ -10,6 +10,9 @@ cmake_minimum_required(VERSION 3.25)
 # Exits at once, with a status of its own, when a server is running.
 execute_process(COMMAND "${WINESERVER}" -p60
                 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
+# A prefix made here is made without the offers to install Mono and Gecko,
+# which would wait for an answer.
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 execute_process(COMMAND "${WINE}" wineboot
                 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
                 RESULT_VARIABLE rc)
