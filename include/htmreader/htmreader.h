@@ -25,14 +25,24 @@
 
 #include <stdint.h>
 
+/* Calling convention.  Every entry point, every slot of ReaderInterface and
+ * every host callback (HostNotify, the HostStream, HostServices and
+ * HostWindow operations) uses the C calling convention, cdecl, on 32-bit
+ * Windows and on 32-bit Linux alike: the caller removes the arguments, which
+ * are pushed right to left, and names are not decorated.  On 64-bit builds it
+ * is the platform's one C convention. */
 #if defined(_WIN32) && !defined(__x86_64__) && !defined(_M_X64)
 #define HTM_CALL __cdecl
+#elif defined(__i386__)
+#define HTM_CALL __attribute__((cdecl))
 #else
 #define HTM_CALL
 #endif
 
+/* On Windows the module's export list is its .def file, which also gives the
+ * ordinals, so the declarations carry no export attribute there. */
 #if defined(_WIN32)
-#define HTM_EXPORT __declspec(dllexport)
+#define HTM_EXPORT
 #else
 #define HTM_EXPORT __attribute__((visibility("default")))
 #endif

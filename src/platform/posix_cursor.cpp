@@ -1,5 +1,5 @@
+// The POSIX stand-in for the system's cursor loading.
 #include "platform/cursor.h"
-
 #include "resources/cursor.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// The loader's notification: when the module is loaded, a load-time
+// The loader's notification on POSIX systems: when the module is loaded, a load-time
 // constructor stores the module's instance handle (the base address of the
 // loaded image), if none is stored yet.
-#include "reader/module.h"
-
 #include <dlfcn.h>
+
+#include "reader/module.h"
 
 namespace {
 
