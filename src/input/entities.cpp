@@ -49,6 +49,25 @@ int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   return 1;
 }
 
+// The Western byte of a character beyond U+00FF; 0 when the set lacks it.
+uint8_t westernByte(int32_t codePoint) {
+  for (const WesternRow& row : WesternTable)
+    if (row.codePoint == codePoint) return row.byte;
+  return 0;
+}
+
+// The reference as written, with its ';': "&#" and the value in decimal.
+int32_t referenceText(int32_t value, uint8_t* out) {
+  char reversed[6];
+  int32_t digits = 0;
+  for (int32_t v = value; v != 0; v /= 10) reversed[digits++] = static_cast<char>('0' + v % 10);
+  out[0] = '&';
+  out[1] = '#';
+  for (int32_t i = 0; i < digits; ++i) out[2 + i] = static_cast<uint8_t>(reversed[digits - 1 - i]);
+  out[2 + digits] = ';';
+  return digits + 3;
+}
+
 int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   uint8_t* p = amp + 2;  // past "&#"
@@ -66,21 +85,22 @@ int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   if (significant == 1 && value == 9) {
     out[0] = ' ';
     n = 1;
-  } else if (significant >= 2 && significant <= 4) {
-    out[0] = static_cast<uint8_t>(value % 256);
+  } else if (significant >= 2 && significant <= 4 && value < 256) {
+    out[0] = static_cast<uint8_t>(value);
     n = 1;
+  } else if (significant >= 2 && significant <= 4) {
+    // Beyond one byte: its byte in the Western set, or the reference as
+    // written, never the value's low byte, which would be another character.
+    const uint8_t b = westernByte(value);
+    if (b != 0) {
+      out[0] = b;
+      n = 1;
+    } else {
+      n = referenceText(value, out);
+    }
   } else if (significant == kMaxSignificantDigits) {
     // Beyond one byte: the reference goes out as written, with its ';'.
-    char text[9];
-    int32_t digits = 0;
-    char reversed[6];
-    for (int32_t v = value; v != 0; v /= 10) reversed[digits++] = static_cast<char>('0' + v % 10);
-    text[0] = '&';
-    text[1] = '#';
-    for (int32_t i = 0; i < digits; ++i) text[2 + i] = reversed[digits - 1 - i];
-    text[2 + digits] = ';';
-    n = digits + 3;
-    std::memcpy(out, text, static_cast<size_t>(n));
+    n = referenceText(value, out);
   }
   if (n == 0) {
     // Not a reference after all: a lone '&', and the rest reads as text.

@@ -16,8 +16,19 @@ inline constexpr int32_t kEntityCount = 88;
 // In ascending order under tagCompare; no name is a prefix of another.
 extern const EntityRow EntityTable[kEntityCount];
 
+struct WesternRow {
+  uint16_t codePoint;  // a character beyond U+00FF
+  uint8_t byte;        // its byte in the Western character set
+};
+
+inline constexpr int32_t kWesternCount = 27;
+// In ascending order of code point.
+extern const WesternRow WesternTable[kWesternCount];
+
 // Called with readPtr on the '&'.  Writes 1 to 8 bytes into `out` (at least 9
 // bytes) and returns their count, leaving readPtr on the reference's last
 // byte (its ';' when one follows directly); 0 when no reference was
-// recognised, with readPtr back on the '&'.
+// recognised, with readPtr back on the '&'.  A numeric reference from 256
+// up gives the Western byte of its character where the set has one, and goes
+// out as written otherwise, so that no character turns into another.
 int32_t decodeEntity(HtmContext* cx, uint8_t* out);

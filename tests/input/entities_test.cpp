@@ -121,8 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"&yumlx", "\xFF", 4}, DecodeCase{"&zzz", "", 0}, DecodeCase{"&", "", 0},
         DecodeCase{"&#65;", "A", 4}, DecodeCase{"&#0065;", "A", 6}, DecodeCase{"&#9;", " ", 3},
         DecodeCase{"&#09;", " ", 4}, DecodeCase{"&#233 x", "\xE9", 4},
-        DecodeCase{"&#8364;", "\xAC", 6}, DecodeCase{"&#10004;", "&#10004;", 7},
-        DecodeCase{"&#123456;", "&#12345;", 6}, DecodeCase{"&#00010004", "&#10004;", 9},
+        // Beyond one byte: the character's Western byte, or the reference as written.
+        DecodeCase{"&#8364;", "\x80", 6}, DecodeCase{"&#8217;", "\x92", 6},
+        DecodeCase{"&#8594;", "&#8594;", 6}, DecodeCase{"&#0256;", "&#256;", 6},
+        DecodeCase{"&#10004;", "&#10004;", 7}, DecodeCase{"&#123456;", "&#12345;", 6},
+        DecodeCase{"&#00010004", "&#10004;", 9},
         // Failures give a lone '&', and the rest reads as text.
         DecodeCase{"&#5;", "&", 0}, DecodeCase{"&#x41;", "&", 0}, DecodeCase{"&#0;", "&", 0},
         DecodeCase{"&#;", "&", 0}, DecodeCase{"&#", "&", 0}),
@@ -141,21 +144,20 @@ TEST_P(EntityText, MatchesExpectedTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     InText, EntityText,
-    ::testing::Values(TextCase{"One &amp; two", "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
-                      TextCase{"&foo; x", "TEXT \"&foo; x\"\n"},
-                      TextCase{"a & b", "TEXT \"a & b\"\n"},
-                      TextCase{"&#x41;", "TEXT \"&\"\nTEXT \"#x41;\"\n"},
-                      TextCase{"a&#12;b", "TEXT \"a\"\nPAGEBREAK\nTEXT \"b\"\n"},
-                      // Control bytes other than CR and LF write nothing.
-                      TextCase{"a&#27;b&#256;c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\n"},
-                      TextCase{
-                          "a&#13;b&#10;c",
-                          "TEXT \"a\"\nTEXT \"\\x0D\"\nTEXT \"b\"\nTEXT \"\\x0A\"\nTEXT \"c\"\n"},
-                      // One significant digit other than 9 is no reference.
-                      TextCase{"a&#7;b", "TEXT \"a\"\nTEXT \"&\"\nTEXT \"#7;b\"\n"},
-                      TextCase{"&#123456;", "TEXT \"&#12345;\"\nTEXT \"6;\"\n"},
-                      // Suppressed text takes its references with it.
-                      TextCase{"<title>&eacute;</title>x", "TEXT \"x\"\n"}),
+    ::testing::Values(
+        TextCase{"One &amp; two", "TEXT \"One \"\nTEXT \"&\"\nTEXT \" two\"\n"},
+        TextCase{"&foo; x", "TEXT \"&foo; x\"\n"}, TextCase{"a & b", "TEXT \"a & b\"\n"},
+        TextCase{"&#x41;", "TEXT \"&\"\nTEXT \"#x41;\"\n"},
+        TextCase{"a&#12;b", "TEXT \"a\"\nPAGEBREAK\nTEXT \"b\"\n"},
+        // Control bytes other than CR and LF write nothing.
+        TextCase{"a&#27;b&#256;c", "TEXT \"a\"\nTEXT \"b\"\nTEXT \"&#256;\"\nTEXT \"c\"\n"},
+        TextCase{"a&#13;b&#10;c",
+                 "TEXT \"a\"\nTEXT \"\\x0D\"\nTEXT \"b\"\nTEXT \"\\x0A\"\nTEXT \"c\"\n"},
+        // One significant digit other than 9 is no reference.
+        TextCase{"a&#7;b", "TEXT \"a\"\nTEXT \"&\"\nTEXT \"#7;b\"\n"},
+        TextCase{"&#123456;", "TEXT \"&#12345;\"\nTEXT \"6;\"\n"},
+        // Suppressed text takes its references with it.
+        TextCase{"<title>&eacute;</title>x", "TEXT \"x\"\n"}),
     htmtest::CaseName());
 
 TEST(EntityText, DocumentCharsetIsSwitchedAroundDecodedText) {
@@ -175,6 +177,17 @@ TEST(EntityText, ReferencesAcrossTheRefillMark) {
     ASSERT_TRUE(run.ok()) << run.error;
     EXPECT_EQ(htmtest::joinedText(run), std::string(at, 'a') + "\xE9\xE9<" + std::string(700, 'z'))
         << at;
+  }
+}
+
+TEST(WesternTable, IsInAscendingOrderOfCodePointAndHoldsOnlyHighBytes) {
+  for (int32_t i = 0; i < kWesternCount; ++i) {
+    EXPECT_GT(WesternTable[i].codePoint, 0xFF) << i;
+    EXPECT_GE(WesternTable[i].byte, 0x80) << i;
+    EXPECT_LE(WesternTable[i].byte, 0x9F) << i;
+    if (i > 0) {
+      EXPECT_LT(WesternTable[i - 1].codePoint, WesternTable[i].codePoint) << i;
+    }
   }
 }
 
