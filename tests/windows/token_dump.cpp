@@ -101,9 +101,19 @@ bool isMail(const std::string& url) {
   return true;
 }
 
-void dumpRun(std::ofstream& out, const htmdump::Document& document, uint32_t flags, int32_t size) {
-  out << "document " << document.name << " flags " << flags << " size " << size << '\n';
+// The host's answers: the reference host's own, or a host that can use no
+// image and refuses one of the fixed-pitch faces.
+enum class Answers { kDefault, kRefusing };
+
+void dumpRun(std::ofstream& out, const htmdump::Document& document, uint32_t flags, int32_t size,
+             Answers answers) {
+  out << "document " << document.name << " flags " << flags << " size " << size
+      << (answers == Answers::kRefusing ? " refusing" : "") << '\n';
   htmhost::Host host;
+  if (answers == Answers::kRefusing) {
+    host.notifier().setImageResult(0);
+    host.notifier().refuseFace("Courier New");
+  }
   if (document.charset != 0) {
     host.setDefaultCharset(document.charset);
     host.setScanCharset(document.charset);
@@ -157,9 +167,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "token_dump: no documents in %s\n", argv[1]);
     return 1;
   }
-  for (const htmdump::Document& document : documents)
+  for (const htmdump::Document& document : documents) {
     for (uint32_t flags : kFlags)
-      for (int32_t size : kBufferSizes) dumpRun(out, document, flags, size);
+      for (int32_t size : kBufferSizes) dumpRun(out, document, flags, size, Answers::kDefault);
+    for (int32_t size : kBufferSizes) dumpRun(out, document, 0, size, Answers::kRefusing);
+  }
   out.close();
   return out ? 0 : 1;
 }
