@@ -270,6 +270,28 @@ bool endsAsRemembered(const Prescan& s) {
   return pos >= 0 && pos >= m.fromPos;
 }
 
+// Passes over text between tags up to the next '<' or lead byte, but never
+// past the byte after the refill mark (where the loop reads ahead) nor onto
+// a position from which a remembered pre-scan ran out: the loop then goes on
+// from there exactly as if it had stepped one byte at a time.
+uint8_t* skipText(const Prescan& s, uint8_t* p) {
+  const InputWindow& w = s.cx->window;
+  const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+  const PrescanMemo& m = s.cx->tables.prescanMemo;
+  if (m.valid != 0 && m.charset == s.cx->services->scanCharset && m.inComment == 0) {
+    const int32_t pos = positionOf(s, p);
+    if (pos >= 0 && m.fromPos > pos && m.fromPos - pos < limit - p) limit = p + (m.fromPos - pos);
+  }
+  const ByteClasses& t = s.cx->scanClasses;
+  if (t.firstLead == 256) {
+    const void* lt = std::memchr(p, '<', static_cast<size_t>(limit - p));
+    return lt != nullptr ? static_cast<uint8_t*>(const_cast<void*>(lt))
+                         : const_cast<uint8_t*>(limit);
+  }
+  while (p < limit && *p != '<' && t.cls[*p] != kLead) ++p;
+  return p;
+}
+
 void remember(Prescan& s) {
   PrescanMemo& m = s.cx->tables.prescanMemo;
   const int32_t from = s.inComment ? s.commentFrom : s.quietFrom;
@@ -330,6 +352,13 @@ int32_t prescanTable(HtmContext* cx) {
     if (endsAsRemembered(s)) {
       s.result = 0;
       break;
+    }
+    if (!s.inComment && *w.readPtr != '<' && cls[*w.readPtr] != kLead) {
+      uint8_t* const next = skipText(s, w.readPtr);
+      if (next != w.readPtr) {
+        w.readPtr = next;
+        continue;
+      }
     }
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
