@@ -25,11 +25,12 @@ namespace htmread {
 namespace {
 
 // Appends UTF-8 text as RTF: ASCII as it is, with \, { and } escaped, and
-// every other character as \uN? (N a signed 16-bit value; characters past
-// U+FFFF as two surrogates).
+// every other character as \uN\'3f (N a signed 16-bit value, then a '?'
+// for readers without Unicode, as a hex escape so that a space after it
+// stays text; characters past U+FFFF as two surrogates).
 void appendRtfText(std::string_view utf8, std::string& out) {
   auto unicode = [&out](uint32_t c) {
-    out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(c))) + "?";
+    out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(c))) + "\\'3f";
   };
   for (size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
