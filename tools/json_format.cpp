@@ -18,7 +18,7 @@ namespace htmread {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string colour(uint32_t bgr) {
   char text[8];

@@ -10,6 +10,7 @@
 // images INCLUDEPICTURE fields that refer to the image.
 #include <htmreader/htmreader.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -188,6 +189,21 @@ class RtfWriter final : public FormatWriter {
   void writeRow() {
     Table& t = *table_;
     std::string row = "\\trowd\\trgaph60\\trleft" + std::to_string(t.indent);
+    // Columns the reader leaves to the host (no width, or a share the
+    // measure could not fix) split the text width that the others leave.
+    int32_t fixed = 0;
+    size_t open = 0;
+    for (int32_t w : t.widths) {
+      if (w > 0) {
+        fixed += w;
+      } else {
+        ++open;
+      }
+    }
+    const int32_t share =
+        open == 0
+            ? 0
+            : std::max<int32_t>(360, (textWidth_ - t.indent - fixed) / static_cast<int32_t>(open));
     int32_t right = t.indent;
     for (size_t k = 0; k < t.row.size(); ++k) {
       const Cell& cell = t.row[k];
@@ -202,7 +218,7 @@ class RtfWriter final : public FormatWriter {
       auto shading = shadings_.find(cell.shade);
       if (cell.shade != 0 && shading != shadings_.end())
         if (uint32_t n = colourNumber(shading->second)) row += "\\clcbpat" + std::to_string(n);
-      right += k < t.widths.size() ? t.widths[k] : 1440;
+      right += k < t.widths.size() && t.widths[k] > 0 ? t.widths[k] : share;
       row += "\\cellx" + std::to_string(right);
     }
     row += "\n";
@@ -236,6 +252,7 @@ class RtfWriter final : public FormatWriter {
         converter_.setCharset(t.u32(0));
         break;
       case TK_PAGE:
+        textWidth_ = static_cast<int32_t>(t.u32(1)) - t.i32(9) - t.i32(17);
         here() += "\\paperw" + std::to_string(t.u32(1)) + "\\paperh" + std::to_string(t.u32(5)) +
                   "\\margl" + std::to_string(t.i32(9)) + "\\margt" + std::to_string(t.i32(13)) +
                   "\\margr" + std::to_string(t.i32(17)) + "\\margb" + std::to_string(t.i32(21)) +
@@ -382,6 +399,7 @@ class RtfWriter final : public FormatWriter {
   std::optional<Table> table_;
   uint32_t border_ = 0;
   uint32_t shade_ = 0;
+  int32_t textWidth_ = 9360;  // twips between the margins
   bool linkOpen_ = false;
   bool sawText_ = false;
 };
