@@ -205,8 +205,11 @@ class RtfWriter final : public FormatWriter {
             ? 0
             : std::max<int32_t>(360, (textWidth_ - t.indent - fixed) / static_cast<int32_t>(open));
     int32_t right = t.indent;
+    uint32_t spanShade = 0;  // a merged cell takes the shading of the cell it joins
     for (size_t k = 0; k < t.row.size(); ++k) {
-      const Cell& cell = t.row[k];
+      Cell& cell = t.row[k];
+      if (cell.merge > 0) spanShade = cell.shade;
+      if (cell.merged && cell.shade == 0) cell.shade = spanShade;
       if (cell.merge > 0) row += "\\clmgf";
       if (cell.merged) row += "\\clmrg";
       auto found = borders_.find(cell.border);
@@ -246,6 +249,7 @@ class RtfWriter final : public FormatWriter {
         if (!sawText_ && utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
         if (!utf8.empty()) sawText_ = true;
         appendRtfText(utf8, here());
+        lineHasText_ = lineHasText_ || !utf8.empty();
         break;
       }
       case TK_CHARSET:
@@ -267,6 +271,7 @@ class RtfWriter final : public FormatWriter {
       }
       case TK_BREAK:
         here() += "\\par\n";
+        lineHasText_ = false;
         break;
       case TK_TAB:
         here() += "\\tab ";
@@ -346,6 +351,9 @@ class RtfWriter final : public FormatWriter {
             break;
           }
           closeLink();
+          // Text not yet ended by a break would become part of the first cell.
+          if (lineHasText_) text_ += "\\par\n";
+          lineHasText_ = false;
           table_.emplace();
           const uint32_t n = t.u32(0);
           for (uint32_t k = 0; k < n; ++k)
@@ -402,6 +410,7 @@ class RtfWriter final : public FormatWriter {
   int32_t textWidth_ = 9360;  // twips between the margins
   bool linkOpen_ = false;
   bool sawText_ = false;
+  bool lineHasText_ = false;  // text since the last paragraph end
 };
 
 }  // namespace
