@@ -78,7 +78,9 @@ std::optional<uint64_t> parseNumber(std::string_view text, uint64_t max) {
 class UsageFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "usage: htmread [options] FILE...\n";
+    return "usage: htmread [options] FILE...\n"
+           "Converts HTML documents with the reader: its token listing, JSON Lines, UTF-8\n"
+           "text or RTF.\n";
   }
 };
 
@@ -131,7 +133,7 @@ void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& r
       ->type_name("FILE");
   app.add_option("-j,--jobs", command.batch.jobs, "convert N inputs at a time (with -o FOLDER)")
       ->type_name("N")
-      ->check(CLI::Range(1u, 256u));
+      ->check(CLI::Range(1u, 256u).description(""));
   app.add_option_function<std::string>(
          "--charset",
          [&convert](const std::string& name) {
@@ -191,8 +193,9 @@ void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& r
          },
          "a new buffer size for every fill, from 0 to the --buffer size, drawn from SEED")
       ->type_name("SEED");
-  app.add_flag("!--no-progress", command.batch.progress,
-               "no progress bar (one is drawn on a terminal for large input)");
+  app.add_flag_callback(
+      "--no-progress", [&command]() { command.batch.progress = false; },
+      "no progress bar (one is drawn on a terminal for large input)");
   app.add_option("FILE", command.batch.inputs, "the documents; - is standard input")->type_name("");
 }
 
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
     Command command;
     uint32_t namedFlags = 0;
     uint32_t rawFlags = 0;
-    CLI::App app("Converts HTML documents with the htmreader reader.", "htmread");
+    CLI::App app("", "htmread");
     describe(app, command, namedFlags, rawFlags);
     try {
       app.parse(argc, argv);

@@ -4,10 +4,10 @@
 # without stopping the others, exit statuses, --charset, JSON summaries and
 # links, and a --help that lists every option.
 #
-# htmread_convert.sh HTMREAD EXAMPLES FIXTURES WORKDIR
+# htmread_convert.sh HTMREAD EXAMPLES FIXTURES WORKDIR PEAK_RSS BOUND_KB
 set -u
 htmread=$(realpath "$1") examples=$(realpath "$2") fixtures=$(realpath "$3")
-work=$(realpath -m "$4")
+work=$(realpath -m "$4") peak_rss=$(realpath "$5") bound_kb=$6
 
 failures=0
 fail() {
@@ -118,6 +118,17 @@ done
 yes '<p>a line of text for a large document' | head -c 6000000 > large.html
 "$htmread" -t text large.html > /dev/null 2> err.txt || fail "large.html: exit $?"
 [ ! -s err.txt ] || fail "output on standard error without a terminal: $(head -c 200 err.txt)"
+
+# Every form streams: its peak memory on a large input with tables stays
+# under the same bound as the listing's.
+for i in $(seq 3000); do cat "$examples/tables.html"; done > large-tables.html
+for form in text json rtf; do
+  "$peak_rss" peak.txt "$htmread" -t $form large-tables.html > /dev/null 2> err.txt
+  rc=$?
+  kb=$(cat peak.txt 2> /dev/null || echo 0)
+  [ $rc -eq 0 ] || fail "-t $form large-tables.html: exit $rc: $(head -c 300 err.txt)"
+  [ "$kb" -gt 0 ] && [ "$kb" -le "$bound_kb" ] || fail "-t $form: peak ${kb} KB, bound ${bound_kb} KB"
+done
 
 # On a terminal (script gives one) a large input draws a bar up to 100 per
 # cent and takes it off the line again; a small one draws none.
