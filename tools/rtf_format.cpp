@@ -121,14 +121,14 @@ class RtfWriter final : public FormatWriter {
     if (e.event == HTM_EVENT_SHADING && e.record.size() >= 12) {
       uint32_t colour;
       std::memcpy(&colour, e.record.data() + 8, 4);
-      shadings_[static_cast<uint32_t>(e.result)] = colour & 0x00FFFFFFu;
+      remember(shadings_, static_cast<uint32_t>(e.result), colour & 0x00FFFFFFu);
     } else if (e.event == HTM_EVENT_BORDER && e.record.size() >= 32) {
       std::array<Side, 4> sides;
       for (size_t k = 0; k < 4; ++k) {
         std::memcpy(&sides[k].colour, e.record.data() + 8 * k, 4);
         std::memcpy(&sides[k].kind, e.record.data() + 8 * k + 4, 4);
       }
-      borders_[static_cast<uint32_t>(e.result)] = sides;
+      remember(borders_, static_cast<uint32_t>(e.result), sides);
     }
   }
 
@@ -159,6 +159,19 @@ class RtfWriter final : public FormatWriter {
     uint32_t mergePending = 0;
     uint32_t depth = 1;  // TABLE tokens open, with any the reader nests
   };
+
+  // The host numbers shadings and borders as they are registered, one or
+  // more per table, row and cell tag, and the tokens refer to recent ones.
+  // Only the latest kKeptRecords are kept, so that the records do not grow
+  // with the document; a cell whose record is gone takes the table's border
+  // flag and no shading.
+  static constexpr uint32_t kKeptRecords = 4096;
+  template <typename Map, typename Value>
+  static void remember(Map& records, uint32_t id, const Value& value) {
+    records[id] = value;
+    while (!records.empty() && records.begin()->first + kKeptRecords < id)
+      records.erase(records.begin());
+  }
 
   // Where text goes now: the open cell, or the output.
   std::string& here() { return table_ ? table_->row.back().content : text_; }

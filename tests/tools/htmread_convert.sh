@@ -120,14 +120,20 @@ yes '<p>a line of text for a large document' | head -c 6000000 > large.html
 [ ! -s err.txt ] || fail "output on standard error without a terminal: $(head -c 200 err.txt)"
 
 # Every form streams: its peak memory on a large input with tables stays
-# under the same bound as the listing's.
-for i in $(seq 3000); do cat "$examples/tables.html"; done > large-tables.html
+# under the same bound as the listing's, and does not grow from a document
+# to one five times as long by more than a quarter.
+for i in $(seq 1000); do cat "$examples/tables.html"; done > tables-1.html
+for i in 1 2 3 4 5; do cat tables-1.html; done > tables-5.html
 for form in text json rtf; do
-  "$peak_rss" peak.txt "$htmread" -t $form large-tables.html > /dev/null 2> err.txt
-  rc=$?
-  kb=$(cat peak.txt 2> /dev/null || echo 0)
-  [ $rc -eq 0 ] || fail "-t $form large-tables.html: exit $rc: $(head -c 300 err.txt)"
-  [ "$kb" -gt 0 ] && [ "$kb" -le "$bound_kb" ] || fail "-t $form: peak ${kb} KB, bound ${bound_kb} KB"
+  for doc in tables-1 tables-5; do
+    "$peak_rss" "peak-$doc.txt" "$htmread" -t $form $doc.html > /dev/null 2> err.txt
+    rc=$?
+    [ $rc -eq 0 ] || fail "-t $form $doc.html: exit $rc: $(head -c 300 err.txt)"
+  done
+  small=$(cat peak-tables-1.txt 2> /dev/null || echo 0)
+  large=$(cat peak-tables-5.txt 2> /dev/null || echo 0)
+  [ "$large" -gt 0 ] && [ "$large" -le "$bound_kb" ] || fail "-t $form: peak ${large} KB, bound ${bound_kb} KB"
+  [ $((large * 4)) -le $((small * 5)) ] || fail "-t $form: peak grew from ${small} KB to ${large} KB"
 done
 
 # On a terminal (script gives one) a large input draws a bar up to 100 per
