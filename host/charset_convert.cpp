@@ -1,5 +1,6 @@
 #include "host/charset_convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,9 @@ bool equalFolded(std::string_view a, std::string_view b) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+constexpr uint32_t kCharsetUtf7 = 54;
+constexpr uint32_t kCharsetIso2022Jp = 55;
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
@@ -213,6 +217,12 @@ void Utf8Converter::flush(std::string& out) {
 void Utf8Converter::convert(std::string_view run, std::string& out) {
   const uint32_t charset = effectiveCharset();
   if (!pending_.empty() && pendingCharset_ != charset) flush(out);
+  // ASCII is itself in every set but the two that shift with ASCII bytes.
+  if (pending_.empty() && charset != kCharsetUtf7 && charset != kCharsetIso2022Jp &&
+      std::all_of(run.begin(), run.end(), [](char c) { return (c & 0x80) == 0; })) {
+    out.append(run);
+    return;
+  }
   std::string bytes = pending_;
   bytes.append(run);
   pending_.clear();

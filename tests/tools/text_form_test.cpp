@@ -83,6 +83,11 @@ const TextCase kCases[] = {
     // GB2312: an entity switches to the Western set and back.
     {"Gb2312WithEntities", kGb2312Meta + "\xD6\xD0\xCE\xC4 caf&eacute; \xD6\xD0",
      "\xE4\xB8\xAD\xE6\x96\x87 caf\xC3\xA9 \xE4\xB8\xAD\n"},
+    // ISO-2022-JP writes its characters with ASCII bytes between shifts.
+    {"Iso2022JpShiftsWithAsciiBytes",
+     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-2022-jp\">"
+     "\x1B$BF|K\\8l\x1B(B text",
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text\n"},
     {"Windows1251Declared",
      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
      "\xCF\xF0\xE8\xE2\xE5\xF2",
