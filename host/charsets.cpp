@@ -15,7 +15,6 @@ bool isLeadByte(uint32_t charset, uint8_t byte) {
     case kShiftJis:
       return inRange(byte, 0x81, 0x9F) || inRange(byte, 0xE0, 0xFC);
     case kGb2312:
-      return inRange(byte, 0xA1, 0xF7);
     case kBig5:
     case kKsc5601:
     case kGb18030:

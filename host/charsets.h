@@ -14,7 +14,7 @@ namespace htmhost {
 // Host character-set ids with lead bytes.
 enum Charset : uint32_t {
   kShiftJis = 1,  // lead bytes 0x81-0x9F, 0xE0-0xFC
-  kGb2312 = 2,    // 0xA1-0xF7
+  kGb2312 = 2,    // 0x81-0xFE: read as GBK, which documents labelled GB2312 use
   kBig5 = 3,      // 0x81-0xFE
   kKsc5601 = 4,   // 0x81-0xFE
   kEucJp = 66,    // 0x8E, 0x8F, 0xA1-0xFE

@@ -144,6 +144,14 @@ BufferSizes RunOptions::sizes() const {
 
 RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
                          const FillSink& sink) {
+  return streamDocument(host, stream, options,
+                        [&sink](Session&, const Session::Fill& fill, const FaceNames& faces) {
+                          return sink(fill, faces);
+                        });
+}
+
+RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
+                         const SessionSink& sink) {
   RunStatus run;
   Errors errors;
   Allocator& allocator = host.allocator();
@@ -175,7 +183,7 @@ RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& optio
         run.reserveOk = run.reserveOk && fill.reserveOk;
         if (!fill.error.empty())
           errors.add("fill " + std::to_string(run.calls) + ": " + fill.error);
-        if (!sink(fill, host.notifier().faces())) {
+        if (!sink(session, fill, host.notifier().faces())) {
           run.stopped = !session.done();
           break;
         }

@@ -147,6 +147,13 @@ using FillSink = std::function<bool(const Session::Fill& fill, const FaceNames& 
 RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
                          const FillSink& sink);
 
+// The same with the session at hand, for a sink that asks the reader about
+// what a fill holds (a hotspot's address) before the next fill is made.
+using SessionSink =
+    std::function<bool(Session& session, const Session::Fill& fill, const FaceNames& faces)>;
+RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& options,
+                         const SessionSink& sink);
+
 // streamDocument keeping every fill's tokens and figures.
 RunResult runDocument(Host& host, HostStream* stream, const RunOptions& options = {});
 

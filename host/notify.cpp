@@ -33,6 +33,12 @@ std::string copyPath(uintptr_t value) {
   return text == nullptr ? std::string() : std::string(text);
 }
 
+// The n bytes of a record the reader handed over; none for null.
+void copyRecord(uintptr_t value, size_t n, Event& event) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value);
+  if (bytes != nullptr) event.record.assign(bytes, bytes + n);
+}
+
 int32_t HTM_CALL notifyThunk(uint32_t handle, uint32_t event, uintptr_t value) {
   Notifier* notifier = Notifier::find(handle);
   if (notifier == nullptr) {
@@ -99,14 +105,17 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
       record.result = imagePolicy_ ? imagePolicy_(record.text) : 1;
       break;
     case HTM_EVENT_SHADING:
+      copyRecord(value, 16, record);
       record.result = static_cast<int32_t>(++shadings_);
       break;
     case HTM_EVENT_BORDER:
+      copyRecord(value, 32, record);
       record.result = static_cast<int32_t>(++borders_);
       break;
     default:
       break;
   }
+  if (observer_) observer_(record);
   if (!keepEvents_) return record.result;
   events_.push_back(std::move(record));
   return events_.back().result;

@@ -36,6 +36,7 @@ struct Event {
   // Event 1: the face name from the record.  Events 7 and 9: the path.
   std::string text;
   // Event 1: the record's pitchAndFamily and the whole 60-byte record.
+  // Events 10 and 11: the 16-byte shading or 32-byte border record.
   uint8_t pitchAndFamily = 0;
   std::vector<uint8_t> record;
 };
@@ -62,6 +63,8 @@ class Notifier {
   // that reads long documents and never looks back keeps only the answers
   // (face ids and names, the shading and border counts).
   void keepEvents(bool keep) { keepEvents_ = keep; }
+  // Sees each event as it is answered, whether or not events are kept.
+  void observe(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
   const std::vector<Event>& events() const { return events_; }
   std::vector<Event> eventsOf(uint32_t event) const;
   size_t count(uint32_t event) const;
@@ -92,6 +95,7 @@ class Notifier {
   std::set<std::string> refused_;  // folded names
   bool refuseAllFonts_ = false;
   std::function<int32_t(const std::string&)> imagePolicy_;
+  std::function<void(const Event&)> observer_;
   uint32_t shadings_ = 0;
   uint32_t borders_ = 0;
 };

@@ -13,7 +13,8 @@ class ListingWriter final : public FormatWriter {
  public:
   explicit ListingWriter(std::ostream& out) : out_(out) {}
 
-  void fill(const htmhost::Session::Fill& fill, const htmhost::FaceNames& faces) override {
+  void fill(htmhost::Session&, const htmhost::Session::Fill& fill,
+            const htmhost::FaceNames& faces) override {
     const std::string text = htmhost::listing(fill.tokens, &faces);
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
@@ -22,12 +23,16 @@ class ListingWriter final : public FormatWriter {
   std::ostream& out_;
 };
 
-std::unique_ptr<FormatWriter> makeListing(std::ostream& out) {
+std::unique_ptr<FormatWriter> makeListing(std::ostream& out, const WriterSettings&) {
   return std::make_unique<ListingWriter>(out);
 }
 
 const Format kFormats[] = {
-    {"listing", "one token a line (the default)", makeListing},
+    {"tokens", "one token a line (the default)", makeListing, ".tokens", false, false},
+    {"text", "the document as UTF-8 plain text", makeTextWriter, ".txt", true, false},
+    {"json", "JSON Lines: one object per token and per host event", makeJsonWriter, ".jsonl", true,
+     false},
+    {"rtf", "an RTF document for word processors", makeRtfWriter, ".rtf", true, true},
 };
 
 }  // namespace
@@ -37,6 +42,7 @@ std::span<const Format> formats() {
 }
 
 const Format* findFormat(std::string_view name) {
+  if (name == "listing") name = "tokens";
   for (const Format& format : kFormats) {
     if (format.name == name) return &format;
   }

@@ -1,16 +1,18 @@
-// htmread: drives the reader over one document with the reference host and
-// prints what it produced.
+// htmread: converts HTML documents with the reader and the reference host,
+// to the reader's token listing, JSON Lines, UTF-8 text or RTF.
 //
-// The output is written fill by fill as the reader makes it, and input that
-// cannot seek is kept in a spool file rather than in memory, so htmread's
-// memory does not grow with the document.
+// Each output is written fill by fill as the reader makes it, and input
+// that cannot seek is kept in a spool file rather than in memory, so
+// htmread's memory does not grow with the document.
 //
-// Exit status: 0 done; 1 the input cannot be read or the output cannot be
-// written; 2 bad usage; 3 the reader's output failed a host check (framing,
-// reserve, memory, progress); 4 htmread itself failed (out of memory).
+// Exit status: 0 every input done; 1 an input cannot be read or an output
+// cannot be written; 2 bad usage; 3 the reader's output failed a host check
+// (framing, reserve, memory, progress); 4 htmread itself failed (out of
+// memory).  With several inputs, the highest status of a failing one.
 
 #include <htmreader/htmreader.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,81 +23,31 @@
 #include <string>
 #include <string_view>
 
+#include "batch.h"
+#include "convert.h"
 #include "formats.h"
-#include "host/driver.h"
-#include "host/host.h"
-#include "host/streams.h"
-#include "links_report.h"
-#include "summary_format.h"
+#include "host/charset_convert.h"
 
 namespace {
 
-constexpr int kExitFile = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitReader = 3;
-constexpr int kExitInternal = 4;
+using htmread::kExitFile;
+using htmread::kExitInternal;
+using htmread::kExitUsage;
+
 constexpr uint64_t kMaxBuffer = uint64_t{1} << 28;
 
-struct Options {
-  htmhost::RunOptions run;
-  uint32_t namedFlags = 0;
-  uint32_t rawFlags = 0;
-  const htmread::Format* format = nullptr;
-  std::string file;
-  bool help = false;
-  bool summary = false;         // then the summary record and the character set
-  htmread::LinksRequest links;  // --links, --hit N
-};
-
+// The reader's option bits under readable names.
 struct Flag {
-  std::string_view option;
+  const char* option;
   uint32_t bit;
-  std::string_view description;
+  const char* description;
 };
-
 const Flag kFlags[] = {
-    {"--text-only", HTM_OPT_TEXT_ONLY, "asks for no hotspots, images as their alternative text"},
+    {"--text-only", HTM_OPT_TEXT_ONLY, "no hotspots; images as their alternative text"},
     {"--structure", HTM_OPT_STRUCTURE, "lists and list paragraphs as STRUCT tokens"},
-    {"--image-refs", HTM_OPT_IMAGE_REFS, "asks for images as their references only, no hotspots"},
-    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: asks for hotspots after all"},
+    {"--image-refs", HTM_OPT_IMAGE_REFS, "images as their references only, no hotspots"},
+    {"--keep-links", HTM_OPT_KEEP_LINKS, "with --image-refs: hotspots after all"},
 };
-
-std::string usage() {
-  std::ostringstream text;
-  text << "usage: htmread [options] FILE\n"
-          "Reads an HTML document and prints the reader's output.  FILE - is standard input.\n"
-          "\n"
-          "options:\n";
-  for (const Flag& flag : kFlags) {
-    std::string left(flag.option);
-    left.resize(16, ' ');
-    text << "  " << left << "option bit 0x" << std::hex << flag.bit << std::dec << ": "
-         << flag.description << "\n";
-  }
-  text << "  --summary       then the summary record and the character set, name: value a line\n";
-  text << htmread::linksUsage();
-  text << "  --flags=N       raw option bits, decimal or 0x hex, added to those above\n"
-          "  --buffer=N      host buffer size in bytes (default 4096, at least 1)\n"
-          "  --vary-buffer=SEED\n"
-          "                  a new buffer size for every fill, from 0 to the --buffer size,\n"
-          "                  drawn from SEED (the same seed gives the same sizes)\n"
-          "  --format=NAME   output form:\n";
-  for (const htmread::Format& format : htmread::formats()) {
-    std::string name(format.name);
-    name.resize(14, ' ');
-    text << "                    " << name << format.description << "\n";
-  }
-  text << "  -h, --help      this text\n"
-          "\n"
-          "The reader handles text, breaks, headings, character attributes, fonts, colours,\n"
-          "lists, paragraphs and alignment, inline styles, tables, anchors and hotspots,\n"
-          "images, the body tag, area alternative texts, meta tags, the summary and\n"
-          "character sets.\n"
-          "\n"
-          "exit status: 0 done, 1 input not readable or output not writable, 2 bad usage,\n"
-          "3 the reader's output failed a check, 4 htmread failed (out of memory)\n";
-  return text.str();
-}
 
 // A number in decimal or, after 0x, in hex; nothing else around it.
 std::optional<uint64_t> parseNumber(std::string_view text, uint64_t max) {
@@ -117,152 +69,134 @@ std::optional<uint64_t> parseNumber(std::string_view text, uint64_t max) {
     } else {
       return std::nullopt;
     }
+    if (value > (max - digit) / base) return std::nullopt;
     value = value * base + digit;
-    if (value > max) return std::nullopt;
   }
   return value;
 }
 
-// Fills `options`; on bad usage returns false with the reason in `error`.
-bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
-  bool filesOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (filesOnly || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (!options.file.empty()) {
-        error = "more than one FILE given";
-        return false;
-      }
-      options.file = arg;
-      if (options.file.empty()) {
-        error = "empty FILE name";
-        return false;
-      }
-      continue;
-    }
-    if (arg == "--") {
-      filesOnly = true;
-      continue;
-    }
-    if (arg == "--summary") {
-      options.summary = true;
-      continue;
-    }
-    if (htmread::takeLinksOption(argc, argv, i, options.links, error)) {
-      if (!error.empty()) return false;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    bool matched = false;
-    for (const Flag& flag : kFlags) {
-      if (arg == flag.option) {
-        options.namedFlags |= flag.bit;
-        matched = true;
-      }
-    }
-    if (matched) continue;
-    auto value = [&arg](std::string_view prefix) -> std::optional<std::string_view> {
-      if (arg.substr(0, prefix.size()) != prefix) return std::nullopt;
-      return arg.substr(prefix.size());
-    };
-    if (auto flags = value("--flags=")) {
-      auto n = parseNumber(*flags, UINT32_MAX);
-      if (!n) {
-        error = "bad number in " + std::string(arg);
-        return false;
-      }
-      options.rawFlags = static_cast<uint32_t>(*n);
-    } else if (auto size = value("--buffer=")) {
-      auto n = parseNumber(*size, kMaxBuffer);
-      if (!n || *n < 1) {
-        error =
-            "bad buffer size in " + std::string(arg) + " (1 to " + std::to_string(kMaxBuffer) + ")";
-        return false;
-      }
-      options.run.bufferSize = static_cast<int32_t>(*n);
-    } else if (auto seed = value("--vary-buffer=")) {
-      auto n = parseNumber(*seed, UINT64_MAX);
-      if (!n) {
-        error = "bad seed in " + std::string(arg);
-        return false;
-      }
-      options.run.sizeSeed = *n;
-    } else if (auto name = value("--format=")) {
-      options.format = htmread::findFormat(*name);
-      if (options.format == nullptr) {
-        error = "unknown format '" + std::string(*name) + "'";
-        return false;
-      }
-    } else {
-      error = "unknown option '" + std::string(arg) + "'";
-      return false;
-    }
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "usage: htmread [options] FILE...\n"
+           "Converts HTML documents with the reader: its token listing, JSON Lines, UTF-8\n"
+           "text or RTF.\n";
   }
-  if (!options.help && options.file.empty()) {
-    error = "no FILE given";
-    return false;
+};
+
+struct Command {
+  htmread::BatchOptions batch;
+  htmread::ConvertOptions convert;
+  bool help = false;
+};
+
+std::string footer() {
+  std::ostringstream text;
+  text << "Output forms (-t):\n";
+  for (const htmread::Format& format : htmread::formats()) {
+    std::string name(format.name);
+    name.resize(8, ' ');
+    text << "  " << name << format.description << "\n";
   }
-  options.run.flags = options.namedFlags | options.rawFlags;
-  if (options.format == nullptr) options.format = &htmread::formats().front();
-  return true;
+  text << "\n"
+          "FILE - is standard input.  With several inputs, -o names a folder that gets one\n"
+          "file per input (its name, with .tokens, .txt, .jsonl or .rtf), and -j N converts N\n"
+          "at a time; without -o they go to standard output one after another.  Text is\n"
+          "converted to UTF-8 from the character set the document declares, or else from\n"
+          "the default: UTF-8 after a byte-order mark or when the input is valid UTF-8,\n"
+          "otherwise windows-1252 (--charset sets the default instead).\n"
+          "\n"
+          "exit status: 0 all done, 1 an input not readable or an output not writable,\n"
+          "2 bad usage, 3 the reader's output failed a check, 4 htmread failed (out of memory)\n";
+  return text.str();
 }
 
-// Runs the document of `options` to standard output; the exit status.
-int run(const Options& options) {
-  std::string error;
-  auto stream = htmhost::InputStream::open(options.file, error);
-  if (!stream) {
-    std::cerr << "htmread: " << error << "\n";
-    return kExitFile;
-  }
-  const std::string name = options.file == "-" ? "standard input" : options.file;
+// Builds the parser over `command`.
+void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& rawFlags) {
+  app.formatter(std::make_shared<UsageFormatter>());
+  app.set_help_flag();
+  app.add_flag("-h,--help", command.help, "this text");
+  app.footer(footer());
+  auto& convert = command.convert;
 
-  htmhost::Host host;
-  host.notifier().keepEvents(false);
-  htmhost::RunOptions runOptions = options.run;
-  // htmread goes on as long as the reader makes fills; the input alone
-  // bounds the run.
-  runOptions.maxCalls = INT64_MAX;
-  std::unique_ptr<htmread::FormatWriter> writer = options.format->make(std::cout);
-  std::string writeError;
-  auto sink = [&](const htmhost::Session::Fill& fill, const htmhost::FaceNames& faces) {
-    writer->fill(fill, faces);
-    if (!std::cout) writeError = std::strerror(errno);
-    return writeError.empty();
-  };
-  const htmhost::RunStatus status =
-      htmhost::streamDocument(host, stream->stream(), runOptions, sink);
-  if (writeError.empty()) writer->finish();
-  if (stream->failed()) {
-    std::cerr << "htmread: " << name << ": " << stream->failure() << "\n";
-    return kExitFile;
+  app.add_option_function<std::string>(
+         "-t,--to,--format",
+         [&convert](const std::string& name) {
+           convert.format = htmread::findFormat(name);
+           if (convert.format == nullptr)
+             throw CLI::ValidationError("unknown format '" + name + "'");
+         },
+         "output form: tokens (the default), text, json or rtf")
+      ->type_name("FORMAT");
+  app.add_option("-o,--output", command.batch.output,
+                 "write to FILE (a folder with several inputs), not standard output")
+      ->type_name("FILE");
+  app.add_option("-j,--jobs", command.batch.jobs, "convert N inputs at a time (with -o FOLDER)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 256u).description(""));
+  app.add_option_function<std::string>(
+         "--charset",
+         [&convert](const std::string& name) {
+           convert.charset = htmhost::charsetByName(name);
+           if (!convert.charset) throw CLI::ValidationError("unknown character set '" + name + "'");
+         },
+         "read text the document declares no set for in NAME (utf-8, shift_jis, cp1251, ...)")
+      ->type_name("NAME");
+  app.add_flag("--link-urls", convert.linkAddresses,
+               "text: each link's address in <> after its text");
+  for (const Flag& flag : kFlags) {
+    std::ostringstream description;
+    description << "option bit 0x" << std::hex << flag.bit << ": " << flag.description;
+    app.add_flag_callback(
+        flag.option, [&namedFlags, bit = flag.bit]() { namedFlags |= bit; }, description.str());
   }
-  if (writeError.empty() && options.summary &&
-      !htmread::writeSummary(stream->stream(), runOptions, std::cout)) {
-    std::cerr << "htmread: " << name << ": no summary (the stream cannot be read again)\n";
-  }
-  if (writeError.empty() && options.links.wanted() &&
-      !htmread::writeLinks(stream->stream(), options.file, runOptions, options.links, std::cout)) {
-    std::cerr << "htmread: " << name << ": no links (the stream cannot be read again)\n";
-  }
-  if (writeError.empty() && !std::cout.flush()) writeError = std::strerror(errno);
-  if (!writeError.empty()) {
-    std::cerr << "htmread: cannot write the output: " << writeError << "\n";
-    return kExitFile;
-  }
-  if (stream->failed()) {
-    std::cerr << "htmread: " << name << ": " << stream->failure() << "\n";
-    return kExitFile;
-  }
-  if (!status.ok()) {
-    std::cerr << "htmread: " << name << ": the reader's output failed a check: " << status.error
-              << "\n";
-    return kExitReader;
-  }
-  return 0;
+  app.add_flag("--summary", convert.summary,
+               "then the summary record, custom properties and character set (JSON with -t json)");
+  app.add_flag("--links", convert.links.list,
+               "then every hotspot: number, target anchor, URL (JSON with -t json)");
+  app.add_option_function<std::string>(
+         "--hit",
+         [&convert](const std::string& text) {
+           auto n = parseNumber(text, INT32_MAX);
+           if (!n || text.starts_with("0x"))
+             throw CLI::ValidationError("bad hotspot number '" + text + "'");
+           convert.links.hit = static_cast<int32_t>(*n);
+         },
+         "then activate hotspot N and print what the host was asked to do")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--flags",
+         [&rawFlags](const std::string& text) {
+           auto n = parseNumber(text, UINT32_MAX);
+           if (!n) throw CLI::ValidationError("bad number in --flags=" + text);
+           rawFlags = static_cast<uint32_t>(*n);
+         },
+         "raw option bits, decimal or 0x hex, added to those above")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--buffer",
+         [&convert](const std::string& text) {
+           auto n = parseNumber(text, kMaxBuffer);
+           if (!n || *n < 1)
+             throw CLI::ValidationError("bad buffer size in --buffer=" + text + " (1 to " +
+                                        std::to_string(kMaxBuffer) + ")");
+           convert.run.bufferSize = static_cast<int32_t>(*n);
+         },
+         "host buffer size in bytes (default 4096)")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--vary-buffer",
+         [&convert](const std::string& text) {
+           auto n = parseNumber(text, UINT64_MAX);
+           if (!n) throw CLI::ValidationError("bad seed in --vary-buffer=" + text);
+           convert.run.sizeSeed = *n;
+         },
+         "a new buffer size for every fill, from 0 to the --buffer size, drawn from SEED")
+      ->type_name("SEED");
+  app.add_flag_callback(
+      "--no-progress", [&command]() { command.batch.progress = false; },
+      "no progress bar (one is drawn on a terminal for large input)");
+  app.add_option("FILE", command.batch.inputs, "the documents; - is standard input")->type_name("");
 }
 
 }  // namespace
@@ -270,18 +204,31 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
   try {
     std::ios::sync_with_stdio(false);
-    Options options;
-    std::string error;
-    if (!parseArguments(argc, argv, options, error)) {
-      std::cerr << "htmread: " << error << "\n" << usage();
+    Command command;
+    uint32_t namedFlags = 0;
+    uint32_t rawFlags = 0;
+    CLI::App app("", "htmread");
+    describe(app, command, namedFlags, rawFlags);
+    try {
+      app.parse(argc, argv);
+      if (!command.help && command.batch.inputs.empty())
+        throw CLI::ValidationError("no FILE given");
+      for (const std::string& input : command.batch.inputs)
+        if (input.empty()) throw CLI::ValidationError("empty FILE name");
+    } catch (const CLI::ParseError& e) {
+      std::string what = e.what();
+      if (what.starts_with("--hit: 1 required")) what = "--hit needs a hotspot number";
+      std::cerr << "htmread: " << what << "\n" << app.help();
       return kExitUsage;
     }
-    if (options.help) {
-      if (std::cout << usage() << std::flush) return 0;
+    if (command.help) {
+      if (std::cout << app.help() << std::flush) return 0;
       std::cerr << "htmread: cannot write the output: " << std::strerror(errno) << "\n";
       return kExitFile;
     }
-    return run(options);
+    command.convert.run.flags = namedFlags | rawFlags;
+    if (command.convert.format == nullptr) command.convert.format = &htmread::formats().front();
+    return htmread::convertAll(command.batch, command.convert);
   } catch (const std::exception& e) {
     std::cerr << "htmread: " << e.what() << "\n";
     return kExitInternal;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,29 @@ void writeRequests(htmhost::Host& host, size_t events, size_t addresses, size_t 
   if (!any) out << "no request to the host (a mail link starts xdg-email when it is on PATH)\n";
 }
 
+// The same requests as one JSON object.
+void writeRequestsJson(int32_t hit, htmhost::Host& host, size_t events, size_t addresses,
+                       size_t messages, std::ostream& out) {
+  using nlohmann::ordered_json;
+  ordered_json requests = ordered_json::array();
+  const auto& all = host.notifier().events();
+  for (size_t i = events; i < all.size(); ++i)
+    if (all[i].event == HTM_EVENT_JUMP) requests.push_back({{"jumpToAnchor", all[i].value}});
+  const auto& opened = host.openedAddresses();
+  for (size_t i = addresses; i < opened.size(); ++i)
+    requests.push_back({{"openAddress", opened[i]}});
+  if (host.hasWindow()) {
+    const auto& sent = host.window().messages();
+    for (size_t i = messages; i < sent.size(); ++i) {
+      if (sent[i].message == HTM_MSG_OPEN_FILE) requests.push_back({{"openFile", sent[i].text}});
+      if (sent[i].message == HTM_MSG_DOCUMENT_PATH) requests.push_back({{"documentPath", true}});
+    }
+  }
+  out << ordered_json{{"hit", hit}, {"requests", requests}}.dump(
+             -1, ' ', false, ordered_json::error_handler_t::replace)
+      << "\n";
+}
+
 }  // namespace
 
 std::string linksUsage() {
@@ -103,8 +127,8 @@ bool takeLinksOption(int argc, char** argv, int& i, LinksRequest& request, std::
 }
 
 bool writeLinks(HostStream* stream, const std::string& documentPath,
-                const htmhost::RunOptions& options, const LinksRequest& request,
-                std::ostream& out) {
+                const htmhost::RunOptions& options, const LinksRequest& request, std::ostream& out,
+                bool json) {
   if (stream->seek(stream, 0, 0) == -1) return false;
   const int32_t size = htmhost::streamSize(stream);
   htmhost::Host host;
@@ -127,7 +151,14 @@ bool writeLinks(HostStream* stream, const std::string& documentPath,
     }
   }
   const bool interactive = (options.flags & (HTM_OPT_TEXT_ONLY | HTM_OPT_IMAGE_REFS)) == 0;
-  if (request.list) {
+  if (json && request.list) {
+    for (const Hotspot& h : hotspots) {
+      nlohmann::ordered_json o = {{"hotspot", h.number}, {"anchor", h.anchor}};
+      o["active"] = !interactive || h.active;
+      o["url"] = session.url(static_cast<int32_t>(h.number)).text;
+      out << o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    }
+  } else if (request.list) {
     for (const Hotspot& h : hotspots) {
       out << "hotspot " << h.number << " anchor=" << h.anchor;
       if (interactive && !h.active) out << " inactive";
@@ -138,6 +169,10 @@ bool writeLinks(HostStream* stream, const std::string& documentPath,
   if (request.hit) {
     const int32_t n = *request.hit;
     if (n < 0 || static_cast<size_t>(n) >= hotspots.size()) {
+      if (json) {
+        out << nlohmann::ordered_json{{"hit", n}, {"error", "no such hotspot"}}.dump() << "\n";
+        return true;
+      }
       out << "hit " << n << ": no such hotspot\n";
       return true;
     }
@@ -145,6 +180,10 @@ bool writeLinks(HostStream* stream, const std::string& documentPath,
     const size_t addresses = host.openedAddresses().size();
     const size_t messages = host.window().messages().size();
     session.hotspotHit(n);
+    if (json) {
+      writeRequestsJson(n, host, events, addresses, messages, out);
+      return true;
+    }
     out << "hit " << n << ":\n";
     writeRequests(host, events, addresses, messages, out);
   }

@@ -32,8 +32,11 @@ bool takeLinksOption(int argc, char** argv, int& i, LinksRequest& request, std::
 // whose window gives `documentPath` as the document's path, then prints one
 // line per hotspot ("hotspot N anchor=A url=\"...\"") and, for --hit, one
 // line per request the activation made of the host.  False when the stream
-// cannot be read again or the reader could not be started.
+// cannot be read again or the reader could not be started.  With `json`,
+// one JSON object a line: {"hotspot": N, "anchor": A, "active": B, "url":
+// U} per hotspot, then {"hit": N, "requests": [...]}.
 bool writeLinks(HostStream* stream, const std::string& documentPath,
-                const htmhost::RunOptions& options, const LinksRequest& request, std::ostream& out);
+                const htmhost::RunOptions& options, const LinksRequest& request, std::ostream& out,
+                bool json = false);
 
 }  // namespace htmread

@@ -1,6 +1,7 @@
 #include "summary_format.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 
@@ -63,9 +64,59 @@ void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
   out << "charset: " << charset << "\n";
 }
 
+// The record as one JSON object.  Texts are the reader's bytes; any that are
+// not UTF-8 are replaced, never escaped by hand.
+void writeRecordJson(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
+  nlohmann::ordered_json o = nlohmann::ordered_json::object();
+  const std::pair<const char*, const char*> texts[] = {
+      {"title", r.title},
+      {"subject", r.subject},
+      {"author", r.author},
+      {"keywords", r.keywords},
+      {"comments", r.comments},
+      {"template", r.templateName},
+      {"lastSavedBy", r.lastSavedBy},
+      {"revision", r.revision},
+  };
+  for (const auto& [name, text] : texts)
+    if (text != nullptr) o[name] = text;
+  const std::pair<const char*, const uint8_t(*)[8]> bytes[] = {
+      {"totalEditTime", &r.totalEditTime},
+      {"dateLastPrinted", &r.dateLastPrinted},
+      {"dateCreated", &r.dateCreated},
+      {"dateLastSaved", &r.dateLastSaved},
+  };
+  for (const auto& [name, field] : bytes) {
+    const std::string text = fieldBytes(*field);
+    if (!text.empty()) o[name] = text;
+  }
+  const std::pair<const char*, int32_t> numbers[] = {
+      {"numberOfPages", r.numberOfPages},
+      {"numberOfWords", r.numberOfWords},
+      {"numberOfCharacters", r.numberOfCharacters},
+  };
+  for (const auto& [name, value] : numbers)
+    if (value != 0) o[name] = value;
+  if (r.creatingApp != nullptr) o["creatingApp"] = r.creatingApp;
+  if (r.security != 0) o["security"] = r.security;
+  nlohmann::ordered_json custom = nlohmann::ordered_json::object();
+  if (const CustomPropertyTable* table = r.customProps) {
+    for (uint32_t i = 0; i < table->count; ++i) {
+      const CustomProperty& p = table->entries[i];
+      custom[p.name != nullptr ? p.name : ""] = p.value != nullptr ? p.value : "";
+    }
+  }
+  o["custom"] = custom;
+  o["charset"] = charset;
+  out << nlohmann::ordered_json{{"summary", o}}.dump(
+             -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+      << "\n";
+}
+
 }  // namespace
 
-bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out) {
+bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out,
+                  bool json) {
   if (stream->seek(stream, 0, 0) == -1) return false;
   const int32_t size = htmhost::streamSize(stream);
   htmhost::Host host;
@@ -80,7 +131,11 @@ bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::o
     session.fill(sizes.next());
   // The texts stay valid until the next fill, and there is none.
   session.summary(record);
-  writeRecord(record, session.docCharset(), out);
+  if (json) {
+    writeRecordJson(record, session.docCharset(), out);
+  } else {
+    writeRecord(record, session.docCharset(), out);
+  }
   return true;
 }
 

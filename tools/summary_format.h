@@ -15,7 +15,9 @@ namespace htmread {
 // (the pass over the head), reads to the end keeping none of the output, and
 // prints one "name: value" line per field that is set, one "custom NAME:
 // VALUE" line per custom property, and "charset: N".  False when the reader
-// could not be started on the stream.
-bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out);
+// could not be started on the stream.  With `json`, prints one JSON object
+// instead: the same fields, "custom" as an object, and "charset".
+bool writeSummary(HostStream* stream, const htmhost::RunOptions& options, std::ostream& out,
+                  bool json = false);
 
 }  // namespace htmread

@@ -48,7 +48,7 @@ TEST_P(LeadBytes, AreExactlyTheRangesOfTheSet) {
 INSTANTIATE_TEST_SUITE_P(
     Sets, LeadBytes,
     testing::Values(CharsetCase{"ShiftJis", 1, {{0x81, 0x9F}, {0xE0, 0xFC}}},
-                    CharsetCase{"Gb2312", 2, {{0xA1, 0xF7}}},
+                    CharsetCase{"Gb2312", 2, {{0x81, 0xFE}}},
                     CharsetCase{"Big5", 3, {{0x81, 0xFE}}},
                     CharsetCase{"Ksc5601", 4, {{0x81, 0xFE}}},
                     CharsetCase{"EucJp", 66, {{0x8E, 0x8F}, {0xA1, 0xFE}}},

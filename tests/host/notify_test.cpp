@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+using htmhost::Event;
 using htmhost::Notifier;
 
 FontDescription face(const char* name, uint8_t pitch = 0) {
@@ -75,7 +77,7 @@ TEST(FontRegistration, RefusedFaceGetsZeroAndNoId) {
 TEST(ResourceIds, ShadingAndBorderCountSeparatelyFromOne) {
   Notifier n;
   HostNotify notify = Notifier::callback();
-  int dummy = 0;
+  uint8_t dummy[32] = {};  // as large as a border record
   auto record = reinterpret_cast<uintptr_t>(&dummy);
   EXPECT_EQ(notify(n.handle(), HTM_EVENT_SHADING, record), 1);
   EXPECT_EQ(notify(n.handle(), HTM_EVENT_SHADING, record), 2);
@@ -85,6 +87,28 @@ TEST(ResourceIds, ShadingAndBorderCountSeparatelyFromOne) {
   EXPECT_EQ(n.shadingCount(), 3u);
   EXPECT_EQ(n.borderCount(), 2u);
   EXPECT_EQ(n.eventsOf(HTM_EVENT_BORDER)[1].value, record);
+}
+
+// The records are copied as the event arrives, so a host can read their
+// colours after the reader has reused the memory, and an observer sees them.
+TEST(ResourceIds, ShadingAndBorderRecordsAreKeptAndObserved) {
+  Notifier n;
+  std::vector<Event> seen;
+  n.keepEvents(false);
+  n.observe([&seen](const Event& e) { seen.push_back(e); });
+  uint32_t shading[4] = {0, 100, 0x0000FF, 0};
+  uint32_t border[8] = {0, 1, 0x00FF00, 1, 0, 0, 0, 2};
+  EXPECT_EQ(n.notify(HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(shading)), 1);
+  EXPECT_EQ(n.notify(HTM_EVENT_BORDER, reinterpret_cast<uintptr_t>(border)), 1);
+  shading[2] = 0;
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(n.events().empty());
+  ASSERT_EQ(seen[0].record.size(), 16u);
+  EXPECT_EQ(seen[0].record[8], 0xFF);
+  EXPECT_EQ(seen[0].result, 1);
+  ASSERT_EQ(seen[1].record.size(), 32u);
+  EXPECT_EQ(seen[1].record[9], 0xFF);
+  EXPECT_EQ(seen[1].record[28], 2);
 }
 
 TEST(ImageAnswers, DefaultAcceptsAndAPolicyCanChoose) {
@@ -123,7 +147,7 @@ TEST(OtherEvents, AreRecordedWithTheirValueAndAnsweredZero) {
 TEST(OtherEvents, WithoutKeepingEventsTheAnswersAreTheSame) {
   Notifier n;
   n.keepEvents(false);
-  int dummy = 0;
+  uint8_t dummy[32] = {};  // as large as a border record
   auto record = reinterpret_cast<uintptr_t>(&dummy);
   EXPECT_EQ(registerFace(n, face("Arial")), 1);
   EXPECT_EQ(registerFace(n, face("Courier New")), 2);
