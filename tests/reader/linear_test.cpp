@@ -60,8 +60,6 @@ TEST_P(LookAheads, TwiceTheInputReadsAtMostAboutTwiceTheBytes) {
     const double ratio = static_cast<double>(readLarge) / static_cast<double>(readSmall);
     EXPECT_LT(ratio, 2.3) << describe(way) << ": " << readSmall << " then " << readLarge
                           << " bytes read";
-    fprintf(stderr, "%s %s: %llu %llu doc %zu ratio %.2f\n", a.name, describe(way).c_str(),
-            (unsigned long long)readSmall, (unsigned long long)readLarge, large.size(), ratio);
     // And the bytes read stay a small multiple of the document.
     EXPECT_LT(readLarge, 16 * large.size()) << describe(way);
   }
