@@ -62,6 +62,9 @@ inline int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer
     int32_t length = 0;
     htmFillBuffer(cx, buffer.data(), &length, &percent, size);
     out += length;
+    // The reference host keeps every event it is sent; a benchmark of the
+    // reader must not pay for a record that grows with the document.
+    host.notifier().clearEvents();
     if (askSummary) {
       SummaryRecord record;
       htmGetSummaryInfo(cx, &record, 0);
