@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/read.h"
 #include "host/host.h"
 
 #if HTM_BENCH_LIBXML2
@@ -39,38 +40,6 @@ struct Corpus {
   std::string name;
   std::vector<std::string> documents;
   size_t bytes = 0;
-};
-
-// A stream over bytes that are kept elsewhere: nothing is copied.
-struct ViewStream {
-  HostStream api{};  // first, so a HostStream* converts to the record
-  const char* data = nullptr;
-  int32_t size = 0;
-  int32_t position = 0;
-
-  explicit ViewStream(const std::string& bytes)
-      : data(bytes.data()), size(static_cast<int32_t>(bytes.size())) {
-    api.read = &read;
-    api.seek = &seek;
-    api.tell = &tell;
-  }
-  static ViewStream* self(HostStream* s) { return reinterpret_cast<ViewStream*>(s); }
-  static int32_t HTM_CALL read(HostStream* s, void* buffer, int32_t count) {
-    ViewStream* v = self(s);
-    const int32_t n = count < v->size - v->position ? count : v->size - v->position;
-    if (n <= 0) return 0;
-    std::memcpy(buffer, v->data + v->position, static_cast<size_t>(n));
-    v->position += n;
-    return n;
-  }
-  static int32_t HTM_CALL seek(HostStream* s, int32_t offset, int32_t origin) {
-    ViewStream* v = self(s);
-    const int64_t to = (origin == 0 ? 0 : int64_t{v->position}) + offset;
-    if ((origin != 0 && origin != 1) || to < 0 || to > v->size) return -1;
-    v->position = static_cast<int32_t>(to);
-    return v->position;
-  }
-  static int32_t HTM_CALL tell(HostStream* s) { return self(s)->position; }
 };
 
 std::string prose(size_t bytes) {
@@ -145,30 +114,11 @@ std::vector<Corpus> corpora() {
   return all;
 }
 
-int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size,
-                     uint32_t flags) {
-  htmhost::Host host;
-  ViewStream stream(doc);
-  int32_t flag = 0;
-  HtmContext* cx =
-      htmAllocateContext(host.handle(), host.notifyCallback(), &flag, host.services(), flags);
-  htmInitDoc(cx, nullptr, static_cast<int32_t>(doc.size()), &stream.api);
-  int32_t percent = 0;
-  int64_t out = 0;
-  while (percent < 100) {
-    int32_t length = 0;
-    htmFillBuffer(cx, buffer.data(), &length, &percent, size);
-    out += length;
-  }
-  htmFreeContext(cx);
-  return out;
-}
-
 void reader(benchmark::State& state, const Corpus* c, int32_t size, uint32_t flags) {
   std::vector<uint8_t> buffer(static_cast<size_t>(size) + HTM_FILL_RESERVE);
   for (auto _ : state)
     for (const std::string& doc : c->documents)
-      benchmark::DoNotOptimize(readDocument(doc, buffer, size, flags));
+      benchmark::DoNotOptimize(htmbench::readDocument(doc, buffer, size, flags));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
 }
 

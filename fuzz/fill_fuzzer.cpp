@@ -1,34 +1,41 @@
-// libFuzzer target: any bytes as a document, with the first bytes choosing
-// the option bits, the buffer size (one for every fill, or sizes up to it
-// that change from fill to fill) and the character set.  A run that breaks
-// framing, writes past the reserve or loses a block stops the fuzzer.
+// libFuzzer target: any bytes as a document, with the host set up from the
+// first bytes (fuzz/drive.h): option bits, buffer sizes from 1 byte up, the
+// lead-byte sets, the image answer, failing seeks, short reads, a stream
+// that ends early, and a failing allocation.  Every fill writes into a
+// buffer that ends at a guard page.  A fill that breaks framing, writes past
+// size + reserve, or a document that does not end within a bound of calls
+// or loses a block stops the fuzzer.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "fuzz/drive.h"
 #include "host/driver.h"
-#include "host/host.h"
-#include "host/streams.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PATH", "", 1);  // no mail program is started for a mail link
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
-  static const uint32_t kFlags[] = {0x00, 0x01, 0x02, 0x10, 0x11, 0x50, 0x12};
-  static const int32_t kSizes[] = {1, 7, 64, 300, 4096};
-  static const uint32_t kCharsets[] = {0, 1, 2, 3, 66};
+  if (size < htmfuzz::kHeaderBytes) return 0;
+  static const htmfuzz::GuardedBuffer buffer(65536 + HTM_FILL_RESERVE);
   htmhost::Host host;
-  host.setDefaultCharset(kCharsets[data[2] % 5]);
-  host.setScanCharset(kCharsets[(data[2] / 5) % 5]);
-  htmhost::MemoryStream stream(std::string(reinterpret_cast<const char*>(data + 3), size - 3));
-  htmhost::RunOptions options;
-  options.flags = kFlags[data[0] % 7];
-  options.bufferSize = kSizes[data[1] % 5];
-  if (data[1] & 0x40) options.sizeSeed = uint64_t{data[0]} << 16 | uint64_t{data[1]} << 8 | data[2];
-  if (data[1] & 0x80) host.allocator().failAt(1 + data[1] % 7);
-  const htmhost::RunResult run = htmhost::runDocument(host, stream.stream(), options);
-  if (!run.framingOk || !run.reserveOk || !run.memoryOk) {
-    std::fprintf(stderr, "check failed: %s\n", run.error.c_str());
-    std::abort();
+  htmfuzz::Setup setup = htmfuzz::readSetup(data, size, host);
+  {
+    htmhost::Session session(host, setup.flags);
+    if (session.ok()) {
+      session.init(setup.stream->stream(), setup.totalSize);
+      // Every call writes bytes or ends, so a document needs at most about
+      // a call per byte of input; far more means the reader is stuck.
+      const int64_t bound = 4 * int64_t{setup.totalSize} + 1000;
+      int32_t percent = 0;
+      int64_t calls = 0;
+      while (percent < 100) {
+        if (++calls > bound) htmfuzz::fail("no end after " + std::to_string(bound) + " fills");
+        htmfuzz::checkedFill(session.table(), session.context(), buffer, setup.nextSize(), percent);
+      }
+    }
   }
+  htmfuzz::checkMemory(host);
   return 0;
 }

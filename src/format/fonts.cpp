@@ -132,7 +132,13 @@ int32_t selectFace(HtmContext* cx, const char* name, int32_t length) {
   }
   const int32_t answer = registerFace(cx, wanted, length, 0);
   if ((answer & 0xFF) == 0) return 0;
-  return addFace(cx, static_cast<uint32_t>((answer & 0xFF) - 1), wanted, length);
+  const uint32_t id = static_cast<uint32_t>((answer & 0xFF) - 1);
+  // Without memory for the copy the host's id is still good: the face is
+  // used all the same and only not remembered, so a later tag registers it
+  // again rather than falling back to the face before it.
+  addFace(cx, id, wanted, length);
+  f.currentFaceId = id;
+  return 1;
 }
 
 int32_t applyFontSetting(HtmContext* cx, int32_t code) {

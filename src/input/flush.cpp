@@ -29,6 +29,10 @@ int32_t saveChunk(HtmContext* cx) {
   // The last slot is kept for the tail of the call, which the fill saves.
   if (cx->out.outPtr == nullptr || cx->chunks.chunkCount >= kChunkSlots - 1) return 0;
   writeRunPart(cx, static_cast<int32_t>(cx->out.outEnd - cx->out.outPtr) - 9);
+  // Nothing written yet: there is nothing to keep, and an empty chunk would
+  // make a call that hands out no bytes.  The caller writes on from the
+  // start of the buffer as it would after a save.
+  if (cx->out.outPtr == cx->out.outStart) return 1;
   if (!saveOutput(cx, inputPercent(cx))) return 0;
   cx->out.outPtr = cx->out.outStart;
   return 1;

@@ -13,7 +13,8 @@ struct HtmContext;
 void writeRunPart(HtmContext* cx, int32_t room);
 
 // Saves the host buffer as a pending chunk when a run does not fit.  Writes
-// as much of the run as fits first.  1 when saved; 0 when no buffer is
+// as much of the run as fits first.  1 when saved, or when the buffer still
+// holds nothing (then nothing is saved); 0 when no buffer is
 // attached, when only the slot kept for the call's tail is free, or when the
 // block could not be allocated (the buffer then stays as it is).
 int32_t saveChunk(HtmContext* cx);

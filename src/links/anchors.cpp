@@ -435,6 +435,12 @@ int32_t anchorTag(HtmContext* cx, int32_t opening) {
     wr.charAttrs = static_cast<uint8_t>(wr.charAttrs & ~kLinkOpen);
   }
   if (opening == 0 || r != kHrefStored) return result;
+  // A tag can name href and give its value to a name after it: then nothing
+  // was stored, and the table may have no entry at hotspotCount yet.  The
+  // link is still a hotspot, with an empty entry, so the entry must exist.
+  LinkState& l = cx->links;
+  if ((l.hotspotTable == nullptr || l.hotspotCount >= l.hotspotCapacity) && !growHotspotTable(cx))
+    return 0;
   const bool active = linkIsActive(cx);
   if (interactive(cx)) {
     static const uint8_t space = ' ';

@@ -248,6 +248,8 @@ int32_t baseTag(HtmContext* cx) {
     hostRelease(cx, reinterpret_cast<void**>(&l.baseAddress));
     auto* copy = static_cast<char*>(hostAlloc(cx, static_cast<uint32_t>(n) + 1));
     if (copy == nullptr) {
+      // Links then resolve without the base: the host must hear of it.
+      cx->call.result = HTM_ERR_MEMORY;
       result = 0;
       continue;
     }

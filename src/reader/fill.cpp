@@ -57,7 +57,8 @@ int32_t mainLoop(HtmContext* cx) {
   // position at its end with input still to come: that is not the end.
   while (cx->out.outPtr < cx->out.outEnd && (w.readPtr < w.inputEnd || !isLastBlock(w))) {
     if (w.readPtr > w.refillMark) {
-      if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
+      // Hidden text (emitEnabled 0) writes nothing, so it always fits.
+      if (w.runStart != w.readPtr && cx->scan.suppressText == 0 && cx->emitEnabled != 0) {
         extendToWordEnd(cx);
         const int64_t len = w.readPtr - w.runStart;
         if (len > cx->out.outEnd - cx->out.outPtr) return 0;

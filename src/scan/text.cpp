@@ -266,7 +266,9 @@ int32_t writePendingRun(HtmContext* cx) {
   if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
     noteTextWritten(cx);
     const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
-    if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
+    // Hidden text writes nothing, so it always fits: ending the call for it
+    // would make calls that write nothing.
+    if (cx->emitEnabled != 0 && len >= cx->out.outEnd - cx->out.outPtr) return 0;
     writeTextRun(cx, w.runStart, len);
   }
   w.runStart = w.readPtr;

@@ -2,6 +2,7 @@
 // and image sent to the host, and the document's direction.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct BodyCase {
   const char* html;
   std::string listing;  // after the preamble
 };
+
+// Failure messages name the case (and gtest does not dump the record's
+// bytes, string internals included).
+void PrintTo(const BodyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BodyListing : public ::testing::TestWithParam<BodyCase> {};
 

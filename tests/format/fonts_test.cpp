@@ -167,10 +167,14 @@ TEST_F(Fonts, RefusedFaceLeavesTheCurrentFace) {
   EXPECT_EQ(cx->fonts.currentFaceId, 7u);
 }
 
-TEST_F(Fonts, FailedNameCopyLeavesTheSlotEmpty) {
+// Without memory for the name's copy the face is not remembered, but the
+// host's id for it is used all the same, so the text keeps its face.
+TEST_F(Fonts, FailedNameCopyLeavesTheSlotEmptyAndStillUsesTheFace) {
   doc.host.allocator().failAt(1);
-  EXPECT_EQ(selectFace(cx, "Georgia", 7), 0);
+  cx->fonts.currentFaceId = 1;
+  EXPECT_EQ(selectFace(cx, "Georgia", 7), 1);
   EXPECT_EQ(cx->fonts.faceCount, 2);
+  EXPECT_EQ(doc.host.notifier().faces().at(cx->fonts.currentFaceId), "Georgia");
 }
 
 }  // namespace

@@ -155,6 +155,26 @@ TEST(WaitingLinks, TwoHrefsInOneTagShareTheEntry) {
   EXPECT_TRUE(r.freeAndCheck());
 }
 
+// A tag can name href and give its value to a name after it ("hrefx
+// name=n"): nothing is stored for the link, yet it is a hotspot with an
+// empty entry.  The hotspot table must have that entry, also for the first
+// link of a document and past every step the table grows by.
+TEST(AnchorTag, HrefWithoutItsValueStillHasAnEntry) {
+  for (int links : {1, 9, 10, 11, 25}) {
+    std::string html;
+    for (int i = 0; i < links; ++i) html += "<a hrefx name=n" + std::to_string(i) + ">t</a>";
+    html += "<a href=\"http://u/\">last</a>";
+    linktest::Reading r(html);
+    r.read();
+    EXPECT_EQ(r.errors, "") << links;
+    ASSERT_EQ(r.cx()->links.hotspotCount, links + 1) << links;
+    EXPECT_LE(r.cx()->links.hotspotCount, r.cx()->links.hotspotCapacity) << links;
+    for (int i = 0; i < links; ++i) EXPECT_EQ(r.url(i), "") << links << " links, hotspot " << i;
+    EXPECT_EQ(r.url(links), "http://u/") << links;
+    EXPECT_TRUE(r.freeAndCheck()) << links;
+  }
+}
+
 // A tag cut off by the end of the input leaves no link: its '<' and the
 // rest are text, and no block is lost.
 TEST(AnchorTag, CutOffByTheEndOfInput) {

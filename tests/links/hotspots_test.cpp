@@ -141,9 +141,9 @@ TEST(BaseTag, IgnoredInConversionUse) {
   }
 }
 
-// A base whose copy cannot be allocated leaves no base address; the first
-// one is not kept in its place.
-TEST(BaseTag, FailedCopyLeavesNoBase) {
+// A base whose copy cannot be allocated leaves no base address, and the fill
+// reports 6; the first one is not kept in its place.
+TEST(BaseTag, FailedCopyLeavesNoBaseAndGivesResultSix) {
   const char* doc = "<base href=\"http://a/\"> <base href=\"http://b/\">";
   linktest::Reading counting(doc);
   counting.read();
@@ -154,7 +154,11 @@ TEST(BaseTag, FailedCopyLeavesNoBase) {
     r.host.allocator().failAt(n);
     r.read();
     const char* base = r.cx() != nullptr ? r.cx()->links.baseAddress : nullptr;
-    if (r.cx() != nullptr && base == nullptr) ++withoutBase;
+    if (r.cx() != nullptr && base == nullptr) {
+      ++withoutBase;
+      // Links would resolve differently: the fill says memory ran out.
+      EXPECT_TRUE(r.anyResult(HTM_ERR_MEMORY)) << n;
+    }
     if (base != nullptr) {
       EXPECT_EQ(std::string(base), "http://b/") << n;
     }

@@ -20,6 +20,7 @@ Read readDocument(std::string_view html, const Steps& steps) {
   if (steps.failAt != 0) host.allocator().failAt(steps.failAt);
   if (steps.failFrom != 0) host.allocator().failFrom(steps.failFrom);
   htmhost::MemoryStream stream(html);
+  if (steps.prepareStream) steps.prepareStream(stream);
   htmhost::RunResult& run = out.run;
   {
     htmhost::Session session(host, steps.flags);
@@ -63,6 +64,7 @@ Read readDocument(std::string_view html, const Steps& steps) {
   }
   out.leakedBlocks = host.allocator().liveBlocks();
   out.allocationCalls = host.allocator().calls();
+  out.streamBytes = stream.bytesDelivered();
   run.leakedBlocks = out.leakedBlocks;
   run.badFrees = host.allocator().badFrees();
   run.memoryOk = out.leakedBlocks == 0 && run.badFrees == 0;

@@ -22,6 +22,7 @@
 
 #include "host/driver.h"
 #include "host/host.h"
+#include "host/streams.h"
 
 namespace htmtest {
 
@@ -32,10 +33,11 @@ struct Steps {
   uint64_t failAt = 0;               // this allocation call (1-based) fails; 0: none
   uint64_t failFrom = 0;             // this allocation call and all later ones fail; 0: none
   int64_t maxCalls = 1000000;        // fills before the run counts as stuck
-  std::function<void(htmhost::Host&)> prepareHost;         // before allocation
-  std::function<void(HtmContext*)> beforeFirstFill;        // after htmInitDoc
-  std::function<void(htmhost::Session&, int)> beforeFill;  // before every fill, with its number;
-                                                           // also once after the last
+  std::function<void(htmhost::Host&)> prepareHost;            // before allocation
+  std::function<void(htmhost::MemoryStream&)> prepareStream;  // faults to inject, before the start
+  std::function<void(HtmContext*)> beforeFirstFill;           // after htmInitDoc
+  std::function<void(htmhost::Session&, int)> beforeFill;     // before every fill, with its number;
+                                                              // also once after the last
 };
 
 struct Read {
@@ -45,6 +47,7 @@ struct Read {
   bool memoryError = false;      // the allocation gave null, or a start or fill returned 6
   size_t leakedBlocks = 0;       // blocks still live after the context was freed
   uint64_t allocationCalls = 0;  // calls of the host's allocator, failed ones included
+  uint64_t streamBytes = 0;      // bytes the stream delivered, look-aheads and rereads included
 
   // Every token, one per line, with the host's face names and an "ERROR:"
   // line when a check failed; body() leaves out the six preamble tokens.
