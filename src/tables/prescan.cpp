@@ -277,6 +277,8 @@ bool endsAsRemembered(const Prescan& s) {
 uint8_t* skipText(const Prescan& s, uint8_t* p) {
   const InputWindow& w = s.cx->window;
   const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+  // Past the mark with nothing more to read ahead: byte by byte, as before.
+  if (limit <= p) return p;
   const PrescanMemo& m = s.cx->tables.prescanMemo;
   if (m.valid != 0 && m.charset == s.cx->services->scanCharset && m.inComment == 0) {
     const int32_t pos = positionOf(s, p);
