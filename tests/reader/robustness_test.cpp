@@ -5,6 +5,7 @@
 // must not depend on the size of the host's buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +214,35 @@ TEST(Robustness, RandomDocumentsStayInsideTheBufferAndReturnEveryBlock) {
           const auto run = runWith(doc, size, flags, charset);
           ASSERT_TRUE(run.ok()) << describe(seed, size, flags, charset) << ": " << run.error;
           ASSERT_EQ(run.percents.back(), 100) << describe(seed, size, flags, charset);
+        }
+      }
+    }
+  }
+}
+
+// The same documents with a buffer size drawn anew for every call, from 0 up
+// to a size that is large for some seeds and small for others: a host may
+// change its size from call to call.
+TEST(Robustness, RandomDocumentsWithASizeThatChangesOnEveryCall) {
+  for (size_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    const std::string doc = randomDocument(rng, 1000 + 150 * seed);
+    for (int32_t largest : {64, 700, 9000}) {
+      for (uint32_t flags : {0u, 0x11u}) {
+        htmhost::Host host;
+        htmhost::MemoryStream stream(doc);
+        htmhost::RunOptions options;
+        options.bufferSize = largest;
+        options.sizeSeed = seed * 131 + static_cast<uint64_t>(largest);
+        options.flags = flags;
+        const auto run = htmhost::runDocument(host, stream.stream(), options);
+        const std::string what = "seed " + std::to_string(seed) + ", sizes up to " +
+                                 std::to_string(largest) + ", flags " + std::to_string(flags);
+        ASSERT_TRUE(run.ok()) << what << ": " << run.error;
+        ASSERT_EQ(run.percents.back(), 100) << what;
+        if (run.sizes.size() > 8) {
+          const auto [low, high] = std::minmax_element(run.sizes.begin(), run.sizes.end());
+          EXPECT_LT(*low, *high) << what << ": the size never changed";
         }
       }
     }
