@@ -50,10 +50,7 @@ bool endsComment(int32_t mode, uint8_t b, uint8_t dashes) {
 // The stream position of a window byte: the stream stands just after the
 // window's last byte.  -1 when the stream cannot tell.
 int32_t streamPositionOf(HtmContext* cx, const uint8_t* p) {
-  const int32_t end = streamTell(cx);
-  if (end < 0) return -1;
-  const int64_t position = static_cast<int64_t>(end) - (cx->window.inputEnd - p);
-  return position >= 0 && position < INT32_MAX ? static_cast<int32_t>(position) : -1;
+  return positionInStream(cx->window, streamTell(cx), p);
 }
 
 bool knownToFail(const HtmContext* cx, int32_t mode, int32_t start) {

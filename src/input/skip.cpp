@@ -87,7 +87,7 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
   const bool memoApplies =
       endPos >= 0 && memo != nullptr && memo->charset == cx->services->scanCharset;
   const int32_t stopPos = memoApplies ? memo->fromPos : INT32_MAX;
-  auto positionOf = [&](const uint8_t* q) { return endPos - static_cast<int32_t>(w.inputEnd - q); };
+  auto positionOf = [&](const uint8_t* q) { return positionInStream(w, endPos, q); };
   int32_t plainFrom = endPos >= 0 ? positionOf(w.readPtr) : -1;
   // A search that starts at the very end of a window that is not the last
   // block reads on before it looks.

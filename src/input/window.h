@@ -64,6 +64,15 @@ bool haveTagBytes(HtmContext* cx, int32_t ahead);
 // that may have to rewind; lowers *tally by the bytes read.
 int32_t lookAheadRefill(HtmContext* cx, uint8_t* window, int32_t* tally);
 
+// The stream position of the window byte at p, given `endPosition`, the
+// stream position just after the window's last valid byte (what the stream's
+// tell gives while nothing else has read); -1 when that is unknown (< 0).
+inline int32_t positionInStream(const InputWindow& w, int32_t endPosition, const uint8_t* p) {
+  if (endPosition < 0) return -1;
+  const int64_t position = static_cast<int64_t>(endPosition) - (w.inputEnd - p);
+  return position >= 0 && position < INT32_MAX ? static_cast<int32_t>(position) : -1;
+}
+
 // The byte before `p` in the input: the previous window byte, or the last
 // look-behind byte at the window start; -1 when there is none.
 int32_t byteBefore(const HtmContext* cx, const uint8_t* p);

@@ -51,8 +51,7 @@ struct Prescan {
 };
 
 int32_t positionOf(const Prescan& s, const uint8_t* p) {
-  if (s.endPos < 0) return -1;
-  return s.endPos - static_cast<int32_t>(s.cx->window.inputEnd - p);
+  return positionInStream(s.cx->window, s.endPos, p);
 }
 
 void readAhead(Prescan& s) {
