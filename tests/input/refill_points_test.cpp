@@ -226,8 +226,8 @@ TEST(RefillPointsInValues, StepBackFromTheWindowStartReadsTheByteBeforeIt) {
 }
 
 // A double-byte character whose trail byte is the first byte of the next
-// window stays whole, even when that byte is a '>'; so does an ISO-2022
-// escape sequence that the window end splits.
+// window stays whole, even when that byte is a '>'; so do an ISO-2022
+// escape sequence and an entity reference that the window end splits.
 TEST(RefillPointsInValues, CharacterAndEscapeSplitByTheWindowEndStayWhole) {
   struct Split {
     std::string before, after, value;
@@ -242,6 +242,19 @@ TEST(RefillPointsInValues, CharacterAndEscapeSplitByTheWindowEndStayWhole) {
        htmhost::kShiftJis},
       {"\x1b$", "B>\x1b(B\">", "a\x1b$B>\x1b(B", 0},
       {"\x1b$(", "B>\x1b(B\">", "a\x1b$(B>\x1b(B", 0},
+      // Entity references are decoded across the window end too.
+      {"&e", "acute;b\">",
+       "a\xE9"
+       "b",
+       0},
+      {"&#2", "33;b\">",
+       "a\xE9"
+       "b",
+       0},
+      {"&eacute", ";b\">",
+       "a\xE9"
+       "b",
+       0},
   };
   for (const Split& s : splits) {
     const std::string start = "=\"a" + s.before;
@@ -253,6 +266,10 @@ TEST(RefillPointsInValues, CharacterAndEscapeSplitByTheWindowEndStayWhole) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), s.value) << s.value;
     EXPECT_EQ(length, s.value.size()) << s.value;
     EXPECT_EQ(c.ahead(3), "\"> ") << s.value;
+    // The next window starts where the first one ended.
+    EXPECT_EQ(c.stream().position() - c.offsetOf(c.window().inputEnd),
+              static_cast<int32_t>(kWindow))
+        << s.value;
   }
 }
 
@@ -281,3 +298,30 @@ TEST(RefillPointsInValues, ContentValueAcrossTheMarkIsReadOnWithoutProgress) {
 }
 
 }  // namespace
+
+// A document of exactly one full window: the look-ahead for a content value
+// past the mark finds nothing more, and the value is read to the end of
+// what the window holds.
+TEST(RefillPointsInValues, ContentValueInAWindowThatTheStreamEnds) {
+  const std::string lead = "<meta name=\"author\" content=\"";
+  for (const std::string end : {"\">", ""}) {
+    std::string text = filler(2400) + lead;
+    const size_t valueStart = text.size();
+    text += filler(kWindow - end.size() - text.size(), 'v') + end;
+    ASSERT_EQ(text.size(), kWindow);
+    WindowContext c(text);
+    InputWindow& w = c.window();
+    w.readPtr = c.at(2400 + 5);
+    const int32_t closed = end.empty() ? 0 : 1;
+    EXPECT_EQ(metaTag(c.cx(), kOpen), closed) << "closed " << closed;
+    if (closed == 1) {
+      ASSERT_NE(c.cx()->props.summary.author, nullptr);
+      EXPECT_EQ(std::string(c.cx()->props.summary.author),
+                text.substr(valueStart, kWindow - 2 - valueStart));
+      EXPECT_EQ(c.ahead(2), "\">");
+    } else {
+      EXPECT_EQ(c.cx()->props.summary.author, nullptr);
+    }
+    EXPECT_EQ(w.bytesRead, static_cast<int32_t>(kWindow));
+  }
+}
