@@ -15,6 +15,7 @@
 #include <htmreader/htmreader.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct RefillCase {
   size_t nextMark = 0;   // stream position of the refill mark after the construct
   size_t lookAhead = 0;  // stream bytes taken by a look-ahead, not counted as progress
 };
+
+// A failing case names itself rather than printing its bytes.
+void PrintTo(const RefillCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Words of 'w' from the end of `doc` on, with a space at stream position
 // `mark` followed by "abcdefghijk", and more words after.
