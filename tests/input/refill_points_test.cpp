@@ -65,7 +65,7 @@ RefillCase finished(std::string name, std::string html, size_t windowStart, size
   return {std::move(name), withWordAfterMark(std::move(html), mark), mark, lookAhead};
 }
 
-// Text up to `position`, then the start of a tag padded with spaces so that
+// 2400 bytes of text, then the start of a tag padded with spaces so that
 // `lead` ends just before stream position `valueStart`.
 std::string tagUpTo(const std::string& open, const std::string& lead, size_t valueStart) {
   std::string html = filler(2400) + open;
