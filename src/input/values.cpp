@@ -7,24 +7,66 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCR = 13;
-// Entity references are decoded from the window without refilling; this
-// much must be in front of the '&'.
-constexpr int32_t kEntityLookAhead = 16;
 
-void followEscape(const uint8_t* p, bool* twoByte) {
-  if (p[0] == kCR) *twoByte = false;
-  if (p[0] != kEsc) return;
-  if (p[1] == '$' && (p[2] == 'B' || p[2] == 'D' || p[2] == '@' || (p[2] == '(' && p[3] == 'B')))
-    *twoByte = true;
-  if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J')) *twoByte = false;
+// How far an ISO-2022 escape sequence has come.  The sequence is followed
+// byte by byte, so one that a refill splits is still seen.
+enum EscapeStep : uint8_t { kNoEscape, kSawEsc, kSawEscDollar, kSawEscDollarParen, kSawEscParen };
+
+// ESC $ B, ESC $ D, ESC $ @ and ESC $ ( B select a two-byte set; ESC ( B,
+// ESC ( J and a CR leave it.
+void followEscape(uint8_t b, EscapeStep* step, bool* twoByte) {
+  const EscapeStep before = *step;
+  *step = kNoEscape;
+  if (b == kCR) *twoByte = false;
+  if (b == kEsc) *step = kSawEsc;
+  if (before == kSawEsc && b == '$') *step = kSawEscDollar;
+  if (before == kSawEsc && b == '(') *step = kSawEscParen;
+  if (before == kSawEscDollar && (b == 'B' || b == 'D' || b == '@')) *twoByte = true;
+  if (before == kSawEscDollar && b == '(') *step = kSawEscDollarParen;
+  if (before == kSawEscDollarParen && b == 'B') *twoByte = true;
+  if (before == kSawEscParen && (b == 'B' || b == 'J')) *twoByte = false;
 }
 
-}  // namespace
+// The value reader refills only where the window runs out, with the
+// ordinary refill: the new window starts at the first byte not yet read, so
+// the next refill mark falls where it would had the fill loop read these
+// bytes.  A '>' that lands at the window start is still found one byte back,
+// in the look-behind bytes that stand before the window.
+bool haveValueByte(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.readPtr >= w.inputEnd && !isLastBlock(w)) refill(cx);
+  return w.readPtr < w.inputEnd;
+}
 
-bool openValue(HtmContext* cx, ValueQuote* quote) {
+bool isReferenceByte(uint8_t b) {
+  const uint8_t lower = static_cast<uint8_t>(b | 0x20);
+  return (lower >= 'a' && lower <= 'z') || (b >= '0' && b <= '9') || b == '#';
+}
+
+// An entity reference whose bytes run up to the end of a full window is
+// decoded after the window has been refilled at its end.  The reference's
+// first bytes are then the last look-behind bytes, which stand directly
+// before the new window, so the reference lies whole in memory while the
+// window starts at the first byte the stream had not yet delivered.  The
+// read position moves onto the reference's start in the look-behind.
+void refillUnderReference(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const int32_t have = static_cast<int32_t>(w.inputEnd - w.readPtr);
+  if (isLastBlock(w) || have > kLookBehindSize) return;
+  for (const uint8_t* p = w.readPtr + 1; p < w.inputEnd; ++p)
+    if (!isReferenceByte(*p)) return;
+  w.readPtr = w.inputEnd;
+  refill(cx);
+  w.readPtr = w.inputBuffer - have;
+}
+
+// Passes over the lead-in of a value with the given test for "a byte is
+// there", and fixes the quote mode.
+template <typename HaveByte>
+bool passLeadIn(HtmContext* cx, ValueQuote* quote, HaveByte haveByte) {
   InputWindow& w = cx->window;
   for (;;) {
-    if (!haveTagBytes(cx, 1)) return false;
+    if (!haveByte(cx)) return false;
     if (*w.readPtr > 0x20 && *w.readPtr != '=') break;
     ++w.readPtr;
   }
@@ -35,36 +77,46 @@ bool openValue(HtmContext* cx, ValueQuote* quote) {
   return true;
 }
 
+}  // namespace
+
+bool openValue(HtmContext* cx, ValueQuote* quote) {
+  return passLeadIn(cx, quote, [](HtmContext* c) { return haveTagBytes(c, 1); });
+}
+
 uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
   InputWindow& w = cx->window;
   if (capacity == 0) return 0;
   buffer[0] = '\0';
   ValueQuote quote;
-  if (!openValue(cx, &quote)) return 0;
+  if (!passLeadIn(cx, &quote, haveValueByte)) return 0;
 
   const uint8_t* cls = cx->scanClasses.cls;
   uint32_t count = 0;
   uint32_t stored = 0;
   bool twoByte = false;
+  EscapeStep escape = kNoEscape;
   // A value that filled the buffer is cut to capacity - 1 bytes.
   auto terminate = [&] { buffer[stored < capacity ? stored : capacity - 1] = '\0'; };
   for (;;) {
-    if (!haveTagBytes(cx, 4)) {
+    if (!haveValueByte(cx)) {
       terminate();
       return 0;
     }
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
-      if (w.inputEnd - w.readPtr < 2) {  // the input ends inside the character
+      // The trail byte may be the first byte of the next window.
+      ++w.readPtr;
+      if (!haveValueByte(cx)) {  // the input ends inside the character
         terminate();
         return 0;
       }
       if (count + 2 < capacity) {
         buffer[stored++] = b;
-        buffer[stored++] = w.readPtr[1];
+        buffer[stored++] = *w.readPtr;
       }
       count += 2;
-      w.readPtr += 2;
+      ++w.readPtr;
+      escape = kNoEscape;
       continue;
     }
     if ((b == '"' && quote == kDoubleQuoted) || (b == '\'' && quote == kSingleQuoted) ||
@@ -76,7 +128,7 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
       break;
     }
     if (b == '&' && count < capacity) {
-      haveTagBytes(cx, kEntityLookAhead);
+      refillUnderReference(cx);
       uint8_t decoded[9];
       const int32_t n = decodeEntity(cx, decoded);
       if (n > 0) {
@@ -84,12 +136,13 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
           if (stored < capacity) buffer[stored++] = decoded[i];
         count += static_cast<uint32_t>(n);
         ++w.readPtr;
+        escape = kNoEscape;
         continue;
       }
     }
     if (count < capacity) buffer[stored++] = b;
     ++count;
-    followEscape(w.readPtr, &twoByte);
+    followEscape(b, &escape, &twoByte);
     ++w.readPtr;
   }
   terminate();

@@ -6,6 +6,7 @@
 // of look-ahead without a refill.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct HtmContext;
@@ -17,21 +18,31 @@ inline constexpr int32_t kLookBehindSize = 8;
 // the input meets NULs rather than stale bytes of an earlier window.
 inline constexpr int32_t kWindowGuard = 16;
 
+// The look-behind bytes stand directly before the window's bytes, so the
+// byte before the window start is the last look-behind byte: a reader inside
+// a tag that steps back one byte from the window start (onto the byte before
+// a '>') stays inside the record and reads the byte that preceded the refill,
+// without the refill keeping that byte in the window.
 struct InputWindow {
+  uint8_t lookBehind[kLookBehindSize];              // the 8 bytes before readPtr at the last refill
   uint8_t inputBuffer[kWindowSize + kWindowGuard];  // the bytes, from the first byte on
   uint8_t* readPtr;                                 // next byte to examine
   uint8_t* inputEnd;                                // one past the last valid byte
   uint8_t* runStart;                                // start of the pending text run
   uint8_t* refillMark;                              // start + 2560 in a full window, else inputEnd
-  int32_t carryCount;                   // unread bytes carried to the front during a refill
-  int32_t bytesRead;                    // bytes delivered by ordinary refills (progress)
-  uint8_t lookBehind[kLookBehindSize];  // the 8 bytes before readPtr at the last refill
-  int32_t lookBehindLength;             // 0 or 8
-  uint32_t refillCount;                 // ordinary refills so far: tells a tag whether
-                                        // the bytes before readPtr are still in the window
-  uint8_t* keepMark;                    // start of the value an address reader is reading:
-                                        // refillFromMark keeps every byte from here on
+  int32_t carryCount;        // unread bytes carried to the front during a refill
+  int32_t bytesRead;         // bytes delivered by refill and refillFlush (progress);
+                             // look-ahead reads are not counted
+  int32_t lookBehindLength;  // 0 or 8
+  uint32_t refillCount;      // ordinary refills so far: tells a tag whether
+                             // the bytes before readPtr are still in the window
+  uint8_t* keepMark;         // start of the value an address reader is reading:
+                             // refillFromMark keeps every byte from here on
 };
+
+static_assert(offsetof(InputWindow, inputBuffer) ==
+                  offsetof(InputWindow, lookBehind) + sizeof(InputWindow::lookBehind),
+              "the look-behind bytes must end where the window's bytes begin");
 
 // A window whose mark equals its end is the last block: the stream had fewer
 // bytes than were asked for, and no scanner refills it again.

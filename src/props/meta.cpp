@@ -30,11 +30,44 @@ int32_t attrName(const uint8_t* p, const char* name) {
   return tagCompare(name, p, n) == 0 ? n : 0;
 }
 
+// Makes sure the byte at readPtr is in the window.  Inside a meta tag the
+// window is refilled only where it runs out, with the fill loop's refill:
+// the tag's text run was written before the tag, so nothing is pending, and
+// the new window starts at the first byte not yet read.  0 when no input is
+// left.
+int32_t haveMetaByte(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.readPtr > w.inputEnd) w.readPtr = w.inputEnd;
+  if (w.readPtr >= w.inputEnd && !isLastBlock(w)) {
+    w.runStart = w.readPtr;
+    refillFlush(cx);
+  }
+  return w.readPtr < w.inputEnd ? 1 : 0;
+}
+
+// A content value that passes the refill mark is read on in the same
+// window, refilled as a look-ahead: its bytes are not counted as progress.
+// The look-behind bytes are kept as an ordinary refill keeps them, so a
+// step back from the window start reads the byte that came before it.  0
+// when the stream delivered nothing; the window is then as it was.
+int32_t readValueOn(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const bool keep = w.readPtr - w.inputBuffer > kLookBehindSize;
+  uint8_t behind[kLookBehindSize];
+  if (keep) std::memcpy(behind, w.readPtr - kLookBehindSize, kLookBehindSize);
+  int32_t tally = 0;  // the bytes are kept: nothing is put back
+  if (!lookAheadRefill(cx, w.inputBuffer, &tally)) return 0;
+  std::memcpy(w.lookBehind, behind, keep ? kLookBehindSize : 0);
+  w.lookBehindLength = keep ? kLookBehindSize : 0;
+  ++w.refillCount;  // the tag's '<' is gone from the window
+  return 1;
+}
+
 // Skips bytes up to 0x20.  0 when the input ends.
 int32_t skipBlanks(HtmContext* cx) {
   InputWindow& w = cx->window;
   for (;;) {
-    if (!haveTagInput(cx)) return 0;
+    if (!haveMetaByte(cx)) return 0;
     if (!isBlank(*w.readPtr)) return 1;
     ++w.readPtr;
   }
@@ -282,7 +315,7 @@ char* readTextValue(HtmContext* cx) {
   // A title's text starts after the '>' of its tag; a content value never
   // reaches past the '>' of its own tag.
   for (;;) {
-    if (!haveTagInput(cx)) return nullptr;
+    if (!haveMetaByte(cx)) return nullptr;
     const uint8_t b = *w.readPtr;
     if (!isBlank(b) && b != '=' && !(b == '>' && title)) break;
     ++w.readPtr;
@@ -293,11 +326,12 @@ char* readTextValue(HtmContext* cx) {
   TextBlock text{nullptr, 0, false};
   const uint8_t* start = w.readPtr;
   bool innerOpen = false;
+  bool readOn = true;  // false once the stream had nothing more for the value
   while (w.readPtr < w.inputEnd) {
-    if (w.readPtr > w.refillMark) {
+    if (readOn && w.readPtr > w.refillMark) {
       // The text goes on at the start of the refilled window.
       appendText(cx, &text, start, w.readPtr);
-      haveTagInput(cx);
+      readOn = readValueOn(cx) != 0;
       start = w.readPtr;
       continue;
     }

@@ -47,4 +47,6 @@ char* readTextValue(HtmContext* cx);
 // Makes sure the byte at readPtr is in the window, refilling once readPtr
 // has passed the refill mark so that a name or value has its look-ahead.
 // The byte before readPtr stays in the window.  0 when no input is left.
+// The summary pass scans the head with it; a meta tag's own readers refill
+// only where the window runs out, as the main scan expects.
 int32_t haveTagInput(HtmContext* cx);
