@@ -77,7 +77,9 @@ Options checkedOptions(int64_t flags, int64_t buffer, const std::optional<std::s
   options.buffer = static_cast<int32_t>(buffer);
   if (charset) {
     options.charset = htmhost::charsetByName(*charset);
-    if (!options.charset) throw py::value_error("unknown character set '" + *charset + "'");
+    if (!options.charset)
+      throw py::value_error("unknown charset '" + *charset +
+                            "': not a name htmread's --charset takes");
   }
   return options;
 }

@@ -113,7 +113,8 @@ def _int(name, value):
     # bool is an int, but no flag set or buffer size.
     if not isinstance(value, int) or isinstance(value, bool):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
-    return value
+    # The native side takes 64 bits and says what is out of range.
+    return max(min(value, 2**63 - 1), -(2**63))
 
 
 def _charset(value):
