@@ -1,8 +1,8 @@
 // Lists the document given as the argument with the installed reference
 // host and module: the listing, and an ERROR line when a host check fails.
+#include <host/driver.h>
 #include <htmreader/htmreader.h>
 
-#include <host/driver.h>
 #include <iostream>
 
 int main(int argc, char** argv) {
