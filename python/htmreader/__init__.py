@@ -14,7 +14,8 @@ charset  the character set of text the document declares none for, by a
     Hello
     world
 
-to_text, to_json and to_rtf give what ``htmread -t text|json|rtf`` writes,
+to_text, to_json, to_rtf and to_listing give what ``htmread -t
+text|json|rtf|tokens`` writes,
 summary() the summary record as a dict, links() the hotspots with their
 URLs, and tokens() the reader's tokens one by one, as Token objects whose
 attributes are the fields of their ``-t json`` objects.
@@ -37,7 +38,7 @@ from . import _htmreader
 __all__ = [
     "TEXT_ONLY", "STRUCTURE", "IMAGE_REFS", "KEEP_LINKS", "BUFFER_MAX",
     "Token", "DocumentError", "ReaderError",
-    "tokens", "to_text", "to_json", "to_rtf", "summary", "links",
+    "tokens", "to_text", "to_json", "to_rtf", "to_listing", "summary", "links",
 ]
 
 # The reader's option bits.
@@ -149,9 +150,9 @@ def to_rtf(document, flags=0, buffer=BUFFER_DEFAULT, charset=None):
     return _convert(document, "rtf", flags, buffer, charset)
 
 
-def to_listing(document, flags=0, buffer=BUFFER_DEFAULT):
+def to_listing(document, flags=0, buffer=BUFFER_DEFAULT, charset=None):
     """The token listing, as ``htmread -t tokens`` writes it."""
-    return _convert(document, "tokens", flags, buffer, None)
+    return _convert(document, "tokens", flags, buffer, charset)
 
 
 def summary(document, flags=0, buffer=BUFFER_DEFAULT):

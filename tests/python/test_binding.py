@@ -30,7 +30,8 @@ OPTION_SETS = [
      ["--buffer=7", "--flags=0x50"]),
     ("charset-shift_jis", {"charset": "shift_jis"}, ["--charset", "shift_jis"]),
 ]
-FORMS = {"text": htmreader.to_text, "json": htmreader.to_json, "rtf": htmreader.to_rtf}
+FORMS = {"text": htmreader.to_text, "json": htmreader.to_json, "rtf": htmreader.to_rtf,
+         "tokens": htmreader.to_listing}
 
 
 def as_htmread_bytes(text):
@@ -83,8 +84,8 @@ def test_tokens_are_the_json_forms_tokens(documents, name, buffer):
     path = documents[name]
     got = [(t.name, t.fields) for t in htmreader.tokens(path, buffer=buffer)]
     assert got == json_tokens(htmreader.to_json(path, buffer=buffer))
-    assert got[:4] == [(n, f) for n, f in json_tokens(htmreader.to_json(path.read_bytes(),
-                                                                        buffer=buffer))][:4]
+    from_bytes = [(t.name, t.fields) for t in htmreader.tokens(path.read_bytes(), buffer=buffer)]
+    assert from_bytes == got
 
 
 def test_token_fields_are_attributes():
