@@ -145,6 +145,7 @@ def every_function():
         "to_text": htmreader.to_text,
         "to_json": htmreader.to_json,
         "to_rtf": htmreader.to_rtf,
+        "to_listing": htmreader.to_listing,
         "summary": htmreader.summary,
         "links": htmreader.links,
         "tokens": htmreader.tokens,  # raises before the first token is asked for
@@ -181,7 +182,7 @@ def test_bad_calls_raise_clear_errors(function, case_id, document, kwargs, error
     assert words in str(raised.value)
 
 
-@pytest.mark.parametrize("function", ["to_text", "to_json", "to_rtf", "tokens"])
+@pytest.mark.parametrize("function", ["to_text", "to_json", "to_rtf", "to_listing", "tokens"])
 @pytest.mark.parametrize("charset,error", [("klingon", ValueError), (7, TypeError)],
                          ids=["unknown-name", "not-a-str"])
 def test_bad_charset_raises(function, charset, error):
