@@ -268,3 +268,9 @@ def test_the_lock_is_released_while_the_reader_waits_for_input(tmp_path, call, e
                           capture_output=True, text=True, timeout=60, env=os.environ)
     assert done.returncode == 0, done.stderr
     assert expected in done.stdout
+
+
+def test_the_packages_example_holds():
+    import doctest
+    result = doctest.testmod(htmreader)
+    assert result.attempted > 0 and result.failed == 0
