@@ -32,13 +32,20 @@ bool looksBinary(HostStream* stream) {
 
 int convertFile(const std::string& input, std::ostream& out, const ConvertOptions& options,
                 std::string& message, const ProgressSink& progress) {
-  const std::string name = input == "-" ? "standard input" : input;
   std::string error;
   auto stream = htmhost::InputStream::open(input, error);
   if (!stream) {
     message = "htmread: " + error;
     return kExitFile;
   }
+  return convertStream(*stream, input == "-" ? "standard input" : input, input, out, options,
+                       message, progress);
+}
+
+int convertStream(htmhost::InputStream& source, const std::string& name, const std::string& input,
+                  std::ostream& out, const ConvertOptions& options, std::string& message,
+                  const ProgressSink& progress) {
+  htmhost::InputStream* stream = &source;
   auto failedInput = [&]() {
     message = "htmread: " + name + ": " + stream->failure();
     return kExitFile;

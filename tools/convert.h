@@ -11,6 +11,7 @@
 
 #include "formats.h"
 #include "host/driver.h"
+#include "host/streams.h"
 #include "links_report.h"
 
 namespace htmread {
@@ -37,5 +38,11 @@ using ProgressSink = std::function<void(int32_t percent)>;
 // for it; when that is not 0, `message` holds one line naming the input.
 int convertFile(const std::string& input, std::ostream& out, const ConvertOptions& options,
                 std::string& message, const ProgressSink& progress = {});
+
+// The same for an input already open: `name` stands for it in `message`,
+// and `input` is the document's path as the links report gives it.
+int convertStream(htmhost::InputStream& stream, const std::string& name, const std::string& input,
+                  std::ostream& out, const ConvertOptions& options, std::string& message,
+                  const ProgressSink& progress = {});
 
 }  // namespace htmread
