@@ -51,23 +51,30 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
   ScanState& s = cx->scan;
   const uint8_t* cls = cx->fillClasses.cls;
   uint8_t* p = w.readPtr;
+  const bool pre = preformatted(s);
   while (p < limit) {
-    uint8_t* q = p;
-    while (q < limit && cls[*q] == kPrintable) ++q;
-    if (q != p) {
+    if (cls[*p] == kPrintable) {
       s.spaceAllowed = 1;
-      if (!preformatted(s)) {
+      uint8_t* q = p + 1;
+      if (!pre) {
         q = skipPlainText(cx->fillClasses, q, limit);
         if (q[-1] == ' ') s.spaceAllowed = 0;
+      } else {
+        while (q < limit && cls[*q] == kPrintable) ++q;
       }
       p = q;
       if (p >= limit) break;
     }
     switch (cls[*p]) {
-      case kLead:
+      case kLead: {
+        // Double-byte text comes in long stretches of lead and trail bytes.
         s.spaceAllowed = 1;
-        p = stepOver(cx, p);
+        const uint8_t* end = w.inputEnd;
+        do {
+          p = p + 2 <= end ? p + 2 : p + 1;
+        } while (p < limit && cls[*p] == kLead);
         continue;
+      }
       case kSpace:
         if (s.spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
