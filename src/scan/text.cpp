@@ -271,12 +271,14 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
 int32_t writePendingRun(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
-    noteTextWritten(cx);
+    noteText(cx->writer);
     const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
     // Hidden text writes nothing, so it always fits: ending the call for it
     // would make calls that write nothing.
-    if (cx->emitEnabled != 0 && len >= cx->out.outEnd - cx->out.outPtr) return 0;
-    writeTextRun(cx, w.runStart, len);
+    if (cx->emitEnabled != 0) {
+      if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
+      putText(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+    }
   }
   w.runStart = w.readPtr;
   return 1;
