@@ -129,12 +129,22 @@ void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   w.readPtr = lt;
 }
 
+// The first row of letter c from row `from` on that can match the name at
+// p, or -1: the candidate masks leave out the rows whose first compared
+// letter differs from p[0].
+int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
+  const int32_t start = TagTableStart[c];
+  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
+  return mask == 0 ? -1 : start + __builtin_ctz(mask);
+}
+
 // Tries the rows of letter c on the name after it.  Returns what the text
 // step does next.
 int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
-  int32_t i = (c < 128 && TagTableStart[c] >= 0) ? TagTableStart[c] : TagTableSize;
-  for (; i < TagTableSize && TagTable[i].first == static_cast<char>(c); ++i) {
+  const int32_t first = c < 128 ? TagTableStart[c] : -1;
+  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
+       i = nextRow(c, i + 1, w.readPtr)) {
     const TagRow& row = TagTable[i];
     if (!rowMatches(row, w.readPtr)) continue;
     w.readPtr += row.steps;
