@@ -3,6 +3,7 @@
 // recognised name is acted on at the '=' that follows it.  Every read goes
 // through haveTagBytes, so a tag longer than the window's look-ahead is
 // still read to its end.
+#include <array>
 #include <cstdint>
 
 #include "core/context.h"
@@ -118,6 +119,19 @@ void readWidth(HtmContext* cx, int32_t kind) {
     t.tableWidth = v;
 }
 
+// The bytes that the attribute loop acts on: '<', '>', '=' and the first
+// letters of the names it knows, in either case.
+constexpr std::array<uint8_t, 256> attrStops() {
+  std::array<uint8_t, 256> stops{};
+  for (uint8_t b : {'<', '>', '='}) stops[b] = 1;
+  for (uint8_t b : {'a', 'b', 'c', 'n', 'r', 's', 'v', 'w'}) {
+    stops[b] = 1;
+    stops[b & 0xDF] = 1;
+  }
+  return stops;
+}
+constexpr std::array<uint8_t, 256> kAttrStops = attrStops();
+
 }  // namespace
 
 int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
@@ -137,10 +151,13 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
   }
 
   for (;;) {
-    if (!haveTagBytes(cx, 1)) {
+    if (w.readPtr >= w.inputEnd && !haveTagBytes(cx, 1)) {
       result = 0;  // the input ended inside the tag
       break;
     }
+    // Bytes the loop would take one at a time to no effect are passed over
+    // at once, short of the window's last byte, where it may refill.
+    while (w.readPtr + 1 < w.inputEnd && kAttrStops[*w.readPtr] == 0) ++w.readPtr;
     const uint8_t b = *w.readPtr++;
     ended = b == '<' || b == '>';
     if (b == '<') result = 0;
