@@ -222,7 +222,13 @@ void elementEnds(HtmContext* cx, uint8_t element) {
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
   for (;;) {
-    if (!haveTagBytes(cx, 5)) return 0;
+    // With five bytes in the window haveTagBytes would do nothing; and the
+    // bytes that are neither an end nor the start of a name are stepped over
+    // in a loop of their own while that holds.
+    while (w.inputEnd - w.readPtr > 5 && *w.readPtr != '>' && *w.readPtr != '<' &&
+           *w.readPtr != 's' && *w.readPtr != 'c')
+      ++w.readPtr;
+    if (w.inputEnd - w.readPtr < 5 && !haveTagBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;
     if (b <= 0x20) {
       ++w.readPtr;
@@ -230,10 +236,10 @@ int32_t readTagStyle(HtmContext* cx) {
       return 1;
     } else if (b == '<') {
       return 0;
-    } else if (startsWith(cx, "style", 5)) {
+    } else if (b == 's' && startsWith(cx, "style", 5)) {
       w.readPtr += 5;
       parseInlineStyle(cx);
-    } else if (startsWith(cx, "class", 5)) {
+    } else if (b == 'c' && startsWith(cx, "class", 5)) {
       w.readPtr += 5;  // the class value is not used
     } else {
       ++w.readPtr;
