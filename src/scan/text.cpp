@@ -78,7 +78,7 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
       case kSpace:
         if (s.spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
-          if (!preformatted(s)) s.spaceAllowed = 0;
+          if (!pre) s.spaceAllowed = 0;
           ++p;
           continue;
         }
