@@ -25,7 +25,7 @@ constexpr uint8_t kLF = 10;
 constexpr uint8_t kTabByte = 9;
 
 bool preformatted(const ScanState& s) {
-  return s.plaintextMode != 0 || s.listingMode != 0 || s.preMode != 0;
+  return (s.plaintextMode | s.listingMode | s.preMode) != 0;  // one test, no branches
 }
 
 // Past the byte at p: two bytes for a double-byte character, but never past
