@@ -44,6 +44,24 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return p[1] > 0x20 && cx->scan.plaintextMode == 0 && cx->scan.suppressText == 0;
 }
 
+// writePendingRun, inline for the text step, which calls it before every tag,
+// reference and break byte.
+[[gnu::always_inline]] inline int32_t flushRun(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
+    noteText(cx->writer);
+    const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
+    // Hidden text writes nothing, so it always fits: ending the call for it
+    // would make calls that write nothing.
+    if (cx->emitEnabled != 0) {
+      if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
+      putText(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+    }
+  }
+  w.runStart = w.readPtr;
+  return 1;
+}
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
 // the first byte that needs handling of its own, or at limit.
 void takeRun(HtmContext* cx, uint8_t* limit) {
@@ -144,7 +162,7 @@ bool lineGoesOn(const HtmContext* cx) {
 int32_t breakByte(HtmContext* cx) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
-  if (!writePendingRun(cx)) return 0;
+  if (!flushRun(cx)) return 0;
   const uint8_t c = *w.readPtr;
   const bool pre = preformatted(s);
   if ((c == kCR || c == kLF) && pre) {
@@ -189,7 +207,7 @@ int32_t breakByte(HtmContext* cx) {
 
 int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
-  if (!writePendingRun(cx)) return 0;
+  if (!flushRun(cx)) return 0;
   if (dispatchTag(cx) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
@@ -212,7 +230,7 @@ int32_t entityReference(HtmContext* cx) {
   }
   uint8_t* last = w.readPtr;
   w.readPtr = amp;
-  if (!writePendingRun(cx)) return 0;  // decoded again by the next call
+  if (!flushRun(cx)) return 0;  // decoded again by the next call
   if (entityCharFilter(cx, decoded)) {
     writeWesternText(cx, decoded, n);
     // Decoded text is text like any run: it ends the hard breaks before it.
@@ -269,19 +287,7 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
 }
 
 int32_t writePendingRun(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
-    noteText(cx->writer);
-    const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
-    // Hidden text writes nothing, so it always fits: ending the call for it
-    // would make calls that write nothing.
-    if (cx->emitEnabled != 0) {
-      if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
-      putText(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
-    }
-  }
-  w.runStart = w.readPtr;
-  return 1;
+  return flushRun(cx);
 }
 
 int32_t scanStep(HtmContext* cx) {
