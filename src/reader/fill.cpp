@@ -72,7 +72,7 @@ int32_t mainLoop(HtmContext* cx) {
       if (refillFlush(cx) < 0) return 0;
       continue;
     }
-    if (!scanStep(cx)) return 0;
+    if (!scanSteps(cx)) return 0;
     if (cx->call.endNow) return 1;
   }
   return 1;

@@ -304,3 +304,13 @@ int32_t scanStep(HtmContext* cx) {
       return breakByte(cx);
   }
 }
+
+int32_t scanSteps(HtmContext* cx) {
+  const InputWindow& w = cx->window;
+  const OutputState& o = cx->out;
+  do {
+    if (!scanStep(cx)) return 0;
+    if (cx->call.endNow) return 1;
+  } while (o.outPtr < o.outEnd && w.readPtr < w.inputEnd && w.readPtr <= w.refillMark);
+  return 1;
+}
