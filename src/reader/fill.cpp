@@ -113,7 +113,7 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
   cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
   cx->call = FillCall{};
   prepareByteClasses(cx, &cx->fillClasses, leadCharset(cx));
-  prepareByteClasses(cx, &cx->scanClasses, cx->services->scanCharset);
+  prepareByteClassesFrom(cx, &cx->scanClasses, cx->services->scanCharset, cx->fillClasses);
   ChunkQueue& q = cx->chunks;
   if (cx->startPending == 1) {
     writePreamble(cx);
