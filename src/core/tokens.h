@@ -46,7 +46,11 @@ inline uint8_t* beginTokenAt(OutputState& o, uint8_t code, uint32_t length) {
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (uint8_t* p = beginTokenAt(o, TK_TEXT, 9 + n)) {
     put32(p, n);
-    std::memcpy(p, bytes, n);
+    // One byte (a soft space, most decoded entities) needs no call.
+    if (n == 1)
+      *p = *bytes;
+    else
+      std::memcpy(p, bytes, n);
     o.outPtr = p + n;
   }
 }
