@@ -79,7 +79,11 @@ inline bool have(Prescan& s, int32_t n) {
   return w.inputEnd - w.readPtr >= n || haveAfterReadAhead(s, n);
 }
 
-bool keyword(Prescan& s, const char* name, int32_t n) {
+// The first letter is compared before anything else: most tags differ there.
+inline bool keyword(Prescan& s, const char* name, int32_t n) {
+  const InputWindow& w = s.cx->window;
+  if (w.readPtr < w.inputEnd && (static_cast<uint8_t>(name[0]) | 0x20) != (*w.readPtr | 0x20))
+    return false;
   return have(s, n) && tagCompare(name, s.cx->window.readPtr, n) == 0;
 }
 
