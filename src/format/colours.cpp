@@ -3,6 +3,7 @@
 
 #include "core/context.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
     if (!isLeadIn(*w.readPtr)) break;
     ++w.readPtr;
   }
-  haveTagBytes(cx, kColourLookAhead);
+  haveBytes(cx, kColourLookAhead);
 
   const uint8_t* start = w.readPtr;
   if (hexDigit(*w.readPtr) >= 0) {

@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/host.h"
 #include "format/colours.h"
+#include "input/tag_bytes.h"
 #include "input/values.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool startsWith(const HtmContext* cx, const char* name, int32_t n) {
 
 void skipSpace(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
 }
 
 // Steps over up to n bytes of a property's value, but never over the byte
@@ -37,8 +38,7 @@ void skipSpace(HtmContext* cx) {
 // past the tag's '>'.
 void stepWithin(HtmContext* cx, int32_t n, ValueQuote quote) {
   InputWindow& w = cx->window;
-  for (int32_t i = 0; i < n && haveTagBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i)
-    ++w.readPtr;
+  for (int32_t i = 0; i < n && haveBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i) ++w.readPtr;
 }
 
 // After a property name: white space, the colon, white space.
@@ -51,7 +51,7 @@ void stepToPropertyValue(HtmContext* cx, int32_t nameLength, ValueQuote quote) {
 
 void readDisplay(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 7, quote);
-  if (haveTagBytes(cx, 4) && startsWith(cx, "none", 4)) {
+  if (haveBytes(cx, 4) && startsWith(cx, "none", 4)) {
     cx->window.readPtr += 4;
     cx->emitEnabled = 0;
   }
@@ -59,7 +59,7 @@ void readDisplay(HtmContext* cx, ValueQuote quote) {
 
 void readTextAlign(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 10, quote);
-  if (!haveTagBytes(cx, 1)) return;
+  if (!haveBytes(cx, 1)) return;
   int32_t align = -1;
   int32_t length = 0;
   switch (*cx->window.readPtr | 0x20) {
@@ -104,10 +104,10 @@ void parseInlineStyle(HtmContext* cx) {
 
   const uint8_t* cls = cx->scanClasses.cls;
   for (;;) {
-    if (!haveTagBytes(cx, kStyleLookAhead)) return;
+    if (!haveBytes(cx, kStyleLookAhead)) return;
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
-      if (!haveTagBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
+      if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
         w.readPtr = w.inputEnd;  // the input ends inside the character
         return;
       }
@@ -228,7 +228,7 @@ int32_t readTagStyle(HtmContext* cx) {
     while (w.inputEnd - w.readPtr > 5 && *w.readPtr != '>' && *w.readPtr != '<' &&
            *w.readPtr != 's' && *w.readPtr != 'c')
       ++w.readPtr;
-    if (w.inputEnd - w.readPtr < 5 && !haveTagBytes(cx, 5)) return 0;
+    if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;
     if (b <= 0x20) {
       ++w.readPtr;
