@@ -3,6 +3,7 @@
 // value; everything else is stepped over byte by byte.
 #include "format/styles.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/context.h"
@@ -219,15 +220,27 @@ void elementEnds(HtmContext* cx, uint8_t element) {
   if (h.element != kElementNone && ends) endHiddenScope(cx);
 }
 
+namespace {
+
+// 1 for the bytes readTagStyle steps over: all but '>', '<' and the first
+// letters of "style" and "class" (compared as written).
+constexpr std::array<uint8_t, 256> styleTagQuiet() {
+  std::array<uint8_t, 256> quiet{};
+  for (int32_t b = 0; b < 256; ++b) quiet[b] = 1;
+  for (uint8_t b : {'>', '<', 's', 'c'}) quiet[b] = 0;
+  return quiet;
+}
+constexpr std::array<uint8_t, 256> kStyleTagQuiet = styleTagQuiet();
+
+}  // namespace
+
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
   for (;;) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over
     // in a loop of their own while that holds.
-    while (w.inputEnd - w.readPtr > 5 && *w.readPtr != '>' && *w.readPtr != '<' &&
-           *w.readPtr != 's' && *w.readPtr != 'c')
-      ++w.readPtr;
+    while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
     if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;
     if (b <= 0x20) {
