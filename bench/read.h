@@ -47,9 +47,10 @@ struct ViewStream {
 
 // Reads `doc` with `size`-byte fills; the bytes of output.  With
 // askSummary, the summary record and the character set are asked for after
-// the first fill, as a viewer's properties dialog would.
+// the first fill, as a viewer's properties dialog would.  With peakBytes,
+// the most the reader held from the host's allocator at once.
 inline int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size,
-                            uint32_t flags, bool askSummary = false) {
+                            uint32_t flags, bool askSummary = false, size_t* peakBytes = nullptr) {
   htmhost::Host host;
   ViewStream stream(doc);
   int32_t flag = 0;
@@ -72,6 +73,7 @@ inline int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer
     }
   }
   htmFreeContext(cx);
+  if (peakBytes) *peakBytes = host.allocator().peakBytes();
   return out;
 }
 

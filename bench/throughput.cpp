@@ -4,6 +4,7 @@
 // a 4 KiB host buffer), libxml2's HTML SAX parser (push mode, 4 KiB chunks,
 // no callbacks), Gumbo (whole document), and memchr for '<' over the same
 // bytes.  Compare the figures of one run only: this machine's speed drifts.
+// The reader's rows also give its peak memory per document.
 //
 // Corpora:
 //   built in               prose and markup generated here
@@ -114,12 +115,26 @@ std::vector<Corpus> corpora() {
   return all;
 }
 
+// Besides the time: the most memory the reader held from the host's
+// allocator at once while reading one document, the largest and the mean over
+// the class's documents (counters peakMax and peakMean, in bytes), measured
+// in one more pass outside the timing.
 void reader(benchmark::State& state, const Corpus* c, int32_t size, uint32_t flags) {
   std::vector<uint8_t> buffer(static_cast<size_t>(size) + HTM_FILL_RESERVE);
   for (auto _ : state)
     for (const std::string& doc : c->documents)
       benchmark::DoNotOptimize(htmbench::readDocument(doc, buffer, size, flags));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+  size_t peakMax = 0;
+  double peakSum = 0;
+  for (const std::string& doc : c->documents) {
+    size_t peak = 0;
+    htmbench::readDocument(doc, buffer, size, flags, false, &peak);
+    peakMax = std::max(peakMax, peak);
+    peakSum += static_cast<double>(peak);
+  }
+  state.counters["peakMax"] = static_cast<double>(peakMax);
+  state.counters["peakMean"] = peakSum / static_cast<double>(c->documents.size());
 }
 
 void memchrLimit(benchmark::State& state, const Corpus* c) {

@@ -3,13 +3,7 @@
 #include "core/context.h"
 
 uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
-  uint8_t* p = cx->out.outPtr;
-  if (p == nullptr) return nullptr;
-  if (length > static_cast<uint32_t>(cx->out.outLimit - p)) return nullptr;
-  put8(p, code);
-  put32(p, length);
-  cx->out.lastCode = code;
-  return p;
+  return beginTokenAt(cx->out, code, length);
 }
 
 void endToken(HtmContext* cx, uint8_t* end) {
@@ -35,11 +29,7 @@ void emitWord(HtmContext* cx, uint8_t code, uint32_t v) {
 }
 
 void emitText(HtmContext* cx, const uint8_t* bytes, uint32_t n) {
-  if (uint8_t* p = beginToken(cx, TK_TEXT, 9 + n)) {
-    put32(p, n);
-    std::memcpy(p, bytes, n);
-    endToken(cx, p + n);
-  }
+  putText(cx->out, bytes, n);
 }
 
 void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize) {

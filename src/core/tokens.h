@@ -32,6 +32,29 @@ inline void put32(uint8_t*& p, uint32_t v) {
   p += 4;
 }
 
+// The framing of beginToken and emitText on the output record itself, inline
+// for the text step, which writes a token for every run.
+inline uint8_t* beginTokenAt(OutputState& o, uint8_t code, uint32_t length) {
+  uint8_t* p = o.outPtr;
+  if (p == nullptr) return nullptr;
+  if (length > static_cast<uint32_t>(o.outLimit - p)) return nullptr;
+  put8(p, code);
+  put32(p, length);
+  o.lastCode = code;
+  return p;
+}
+inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
+  if (uint8_t* p = beginTokenAt(o, TK_TEXT, 9 + n)) {
+    put32(p, n);
+    // One byte (a soft space, most decoded entities) needs no call.
+    if (n == 1)
+      *p = *bytes;
+    else
+      std::memcpy(p, bytes, n);
+    o.outPtr = p + n;
+  }
+}
+
 // Starts a token of `length` bytes: writes code and length and returns where
 // the operands go, or null when no buffer is attached or the token would pass
 // the reserve.  endToken moves outPtr past the token.

@@ -3,14 +3,11 @@
 #include "core/context.h"
 
 void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
-  if (cx->emitEnabled != 0 && n > 0) emitText(cx, bytes, static_cast<uint32_t>(n));
+  if (cx->emitEnabled != 0 && n > 0) putText(cx->out, bytes, static_cast<uint32_t>(n));
 }
 
 void noteTextWritten(HtmContext* cx) {
-  WriterState& w = cx->writer;
-  w.lineHasText = 1;
-  if (w.paraFlags & kOneHardBreak)
-    w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
+  noteText(cx->writer);
 }
 
 // A soft break ends the current line only if it has text; after two hard

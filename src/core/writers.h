@@ -49,6 +49,11 @@ int32_t entityCharFilter(HtmContext* cx, const uint8_t* bytes);
 
 // Writing text sets lineHasText and ends the run of hard breaks.
 void noteTextWritten(HtmContext* cx);
+inline void noteText(WriterState& w) {
+  w.lineHasText = 1;
+  if (w.paraFlags & kOneHardBreak)
+    w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
+}
 
 // Writes one soft space, or decoded entity bytes, in the Western character
 // set, switching the character set around it when the document has its own.

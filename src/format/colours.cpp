@@ -3,6 +3,7 @@
 
 #include "core/context.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 
 namespace {
 
@@ -33,6 +34,23 @@ bool rowMatches(const ColourRow& row, const uint8_t* input, int32_t available) {
   return n <= available && tagCompare(row.name, input, n) == 0;
 }
 
+// tagCompare of the row's name with the input over the name's length, or
+// over the available bytes when the name is longer, and then the name is the
+// larger: in one loop that finds the name's end on the way.
+int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t available) {
+  for (int32_t i = 0; i < kColourNameSize; ++i) {
+    const uint8_t p = static_cast<uint8_t>(row.name[i]);
+    if (p == 0) return 0;
+    if (i == available) return 2;  // past the end of the input
+    const uint8_t c = input[i];
+    if (c == 0) return 2;
+    const uint8_t pp = p | 0x20;
+    const uint8_t cc = c | 0x20;
+    if (pp != cc) return pp > cc ? 2 : 1;
+  }
+  return 0;
+}
+
 // The row with the longest name that the input begins with; -1 for none.
 // Rows greater than the input (under tagCompare over the row's length) come
 // after all others, so a search by halves finds the first of them.  Every
@@ -44,11 +62,7 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
   int32_t hi = kColourRows;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    const ColourRow& row = ColourTable[mid];
-    const int32_t n = nameLength(row);
-    // Past the end of the input the row's name is the larger.
-    int32_t order = tagCompare(row.name, input, n <= available ? n : available);
-    if (order == 0 && n > available) order = 2;
+    const int32_t order = compareName(ColourTable[mid], input, available);
     if (order == 2)
       hi = mid;
     else
@@ -79,7 +93,7 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
     if (!isLeadIn(*w.readPtr)) break;
     ++w.readPtr;
   }
-  haveTagBytes(cx, kColourLookAhead);
+  haveBytes(cx, kColourLookAhead);
 
   const uint8_t* start = w.readPtr;
   if (hexDigit(*w.readPtr) >= 0) {

@@ -8,6 +8,7 @@
 #include "format/colours.h"
 #include "format/fonts.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 #include "input/values.h"
 
 namespace {
@@ -25,7 +26,7 @@ enum SizeState : uint8_t { kNoSize, kSizeNamed, kSizePushed };
 
 // The letter at readPtr followed by `tail` (compared without case).
 bool namedHere(HtmContext* cx, const char* tail, int32_t n) {
-  haveTagBytes(cx, n + 1);
+  haveBytes(cx, n + 1);
   const InputWindow& w = cx->window;
   return w.inputEnd - w.readPtr > n && tagCompare(tail, w.readPtr + 1, n) == 0;
 }
@@ -58,16 +59,16 @@ int32_t baseSizeLevel(const FontState& f) {
 // After "size" and its '=': reads the level and pushes it, marked.
 void readSize(HtmContext* cx, int32_t* number) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
-  if (haveTagBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
+  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  if (haveBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
   int32_t sign = 0;
-  if (haveTagBytes(cx, 1) && (*w.readPtr == '+' || *w.readPtr == '-')) {
+  if (haveBytes(cx, 1) && (*w.readPtr == '+' || *w.readPtr == '-')) {
     sign = *w.readPtr == '+' ? 1 : -1;
     ++w.readPtr;
   }
   bool digits = false;
   int32_t value = 0;
-  while (haveTagBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
+  while (haveBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
     if (value < kSizeNumberCap) value = value * 10 + (*w.readPtr - '0');
     digits = true;
     ++w.readPtr;
@@ -108,7 +109,7 @@ void openFontTag(HtmContext* cx) {
   int32_t sizePushes = 0;
 
   for (;;) {
-    if (!haveTagBytes(cx, 1)) return;
+    if (!haveBytes(cx, 1)) return;
     const uint8_t b = *w.readPtr;
     if (b == '<' || b == '>') break;
     const uint8_t letter = static_cast<uint8_t>(b | 0x20);

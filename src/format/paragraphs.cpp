@@ -3,6 +3,8 @@
 // always stays in the window.  None of them moves readPtr past the tag's '>'.
 #include "format/paragraphs.h"
 
+#include <array>
+
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
@@ -170,12 +172,28 @@ void writeStruct(HtmContext* cx, uint8_t op, uint8_t value) {
   }
 }
 
+namespace {
+
+// 1 for the bytes that readBlockAttrs steps over without a look: all but
+// '<', '>' and the first letters of align, dir and style in either case.
+constexpr std::array<uint8_t, 256> blockQuiet() {
+  std::array<uint8_t, 256> quiet{};
+  for (int32_t b = 0; b < 256; ++b) quiet[b] = 1;
+  for (uint8_t b : {'<', '>', 'a', 'A', 'd', 'D', 's', 'S'}) quiet[b] = 0;
+  return quiet;
+}
+constexpr std::array<uint8_t, 256> kBlockQuiet = blockQuiet();
+
+}  // namespace
+
 int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
   if ((openFlag & kOpen) == 0) return assertAlignment(cx, kNoAlignment);
   InputWindow& w = cx->window;
   int32_t found = kNoAlignment;
   bool rtlOn = false;
   while (found == kNoAlignment) {
+    // Bytes that end nothing and start no name known here go at once.
+    while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
     const int32_t b = peekByte(cx);
     if (b < 0 || b == '<') return -1;  // a '<' stays at readPtr and starts the next tag
     if (b == '>') break;

@@ -3,11 +3,13 @@
 // value; everything else is stepped over byte by byte.
 #include "format/styles.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/context.h"
 #include "core/host.h"
 #include "format/colours.h"
+#include "input/tag_bytes.h"
 #include "input/values.h"
 
 namespace {
@@ -29,7 +31,7 @@ bool startsWith(const HtmContext* cx, const char* name, int32_t n) {
 
 void skipSpace(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
 }
 
 // Steps over up to n bytes of a property's value, but never over the byte
@@ -37,8 +39,7 @@ void skipSpace(HtmContext* cx) {
 // past the tag's '>'.
 void stepWithin(HtmContext* cx, int32_t n, ValueQuote quote) {
   InputWindow& w = cx->window;
-  for (int32_t i = 0; i < n && haveTagBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i)
-    ++w.readPtr;
+  for (int32_t i = 0; i < n && haveBytes(cx, 1) && !endsValue(*w.readPtr, quote); ++i) ++w.readPtr;
 }
 
 // After a property name: white space, the colon, white space.
@@ -51,7 +52,7 @@ void stepToPropertyValue(HtmContext* cx, int32_t nameLength, ValueQuote quote) {
 
 void readDisplay(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 7, quote);
-  if (haveTagBytes(cx, 4) && startsWith(cx, "none", 4)) {
+  if (haveBytes(cx, 4) && startsWith(cx, "none", 4)) {
     cx->window.readPtr += 4;
     cx->emitEnabled = 0;
   }
@@ -59,7 +60,7 @@ void readDisplay(HtmContext* cx, ValueQuote quote) {
 
 void readTextAlign(HtmContext* cx, ValueQuote quote) {
   stepToPropertyValue(cx, 10, quote);
-  if (!haveTagBytes(cx, 1)) return;
+  if (!haveBytes(cx, 1)) return;
   int32_t align = -1;
   int32_t length = 0;
   switch (*cx->window.readPtr | 0x20) {
@@ -104,10 +105,10 @@ void parseInlineStyle(HtmContext* cx) {
 
   const uint8_t* cls = cx->scanClasses.cls;
   for (;;) {
-    if (!haveTagBytes(cx, kStyleLookAhead)) return;
+    if (!haveBytes(cx, kStyleLookAhead)) return;
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
-      if (!haveTagBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
+      if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
         w.readPtr = w.inputEnd;  // the input ends inside the character
         return;
       }
@@ -219,10 +220,28 @@ void elementEnds(HtmContext* cx, uint8_t element) {
   if (h.element != kElementNone && ends) endHiddenScope(cx);
 }
 
+namespace {
+
+// 1 for the bytes readTagStyle steps over: all but '>', '<' and the first
+// letters of "style" and "class" (compared as written).
+constexpr std::array<uint8_t, 256> styleTagQuiet() {
+  std::array<uint8_t, 256> quiet{};
+  for (int32_t b = 0; b < 256; ++b) quiet[b] = 1;
+  for (uint8_t b : {'>', '<', 's', 'c'}) quiet[b] = 0;
+  return quiet;
+}
+constexpr std::array<uint8_t, 256> kStyleTagQuiet = styleTagQuiet();
+
+}  // namespace
+
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
   for (;;) {
-    if (!haveTagBytes(cx, 5)) return 0;
+    // With five bytes in the window haveTagBytes would do nothing; and the
+    // bytes that are neither an end nor the start of a name are stepped over
+    // in a loop of their own while that holds.
+    while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
+    if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;
     if (b <= 0x20) {
       ++w.readPtr;
@@ -230,10 +249,10 @@ int32_t readTagStyle(HtmContext* cx) {
       return 1;
     } else if (b == '<') {
       return 0;
-    } else if (startsWith(cx, "style", 5)) {
+    } else if (b == 's' && startsWith(cx, "style", 5)) {
       w.readPtr += 5;
       parseInlineStyle(cx);
-    } else if (startsWith(cx, "class", 5)) {
+    } else if (b == 'c' && startsWith(cx, "class", 5)) {
       w.readPtr += 5;  // the class value is not used
     } else {
       ++w.readPtr;

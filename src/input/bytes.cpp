@@ -26,3 +26,13 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   table->charset = charset;
   table->valid = 1;
 }
+
+void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset,
+                            const ByteClasses& built) {
+  if (table->valid != 0 && table->charset == charset) return;
+  if (built.valid != 0 && built.charset == charset) {
+    *table = built;
+    return;
+  }
+  prepareByteClasses(cx, table, charset);
+}

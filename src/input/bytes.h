@@ -25,6 +25,11 @@ struct ByteClasses {
 
 // Builds `table` for `charset` unless it already answers for it.
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset);
+// The same, but copies `built` when it answers for `charset`: the host's
+// answers for one character set do not change (both tables are kept from
+// call to call on that ground), so they are not asked for twice.
+void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset,
+                            const ByteClasses& built);
 
 inline bool isLead(const ByteClasses& t, uint8_t b) {
   return t.cls[b] == kLead;

@@ -16,30 +16,41 @@ int32_t nameLength(const EntityRow& row) {
   return static_cast<int32_t>(std::strlen(row.name));
 }
 
-// Compares a row name with the input, never reading past `end`: input bytes
-// beyond it count as NUL.
-int32_t compareRow(const EntityRow& row, const uint8_t* input, const uint8_t* end) {
-  uint8_t bytes[8] = {};
-  const int32_t n = nameLength(row);
-  for (int32_t i = 0; i < n && input + i < end; ++i) bytes[i] = input[i];
-  return tagCompare(row.name, bytes, n);
+// Compares a row name with the input's first bytes, copied once into
+// `bytes` (NUL beyond the end of the input): tagCompare over the name's
+// length, with the length found on the way.
+int32_t compareRow(const EntityRow& row, const uint8_t* bytes) {
+  for (size_t i = 0; i < sizeof row.name; ++i) {
+    const uint8_t p = static_cast<uint8_t>(row.name[i]);
+    if (p == 0) return 0;
+    const uint8_t c = bytes[i];
+    if (c == 0) return 2;
+    const uint8_t pp = p | 0x20;
+    const uint8_t cc = c | 0x20;
+    if (pp != cc) return pp > cc ? 2 : 1;
+  }
+  return 0;
 }
 
 int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   const uint8_t* name = amp + 1;
+  // No row name is longer than the row, so its bytes are all any probe
+  // reads; input past inputEnd counts as NUL.
+  uint8_t bytes[sizeof EntityTable[0].name] = {};
+  for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
   int32_t low = 0;
   int32_t high = kEntityCount - 1;
   while (low < high) {
     const int32_t mid = (low + high) / 2;
-    if (compareRow(EntityTable[mid], name, w.inputEnd) == 1) {
+    if (compareRow(EntityTable[mid], bytes) == 1) {
       low = mid + 1;  // the row is below the input
     } else {
       high = mid;
     }
   }
   const EntityRow& row = EntityTable[low];
-  if (compareRow(row, name, w.inputEnd) != 0) {
+  if (compareRow(row, bytes) != 0) {
     w.readPtr = amp;
     return 0;
   }

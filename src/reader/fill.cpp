@@ -72,7 +72,7 @@ int32_t mainLoop(HtmContext* cx) {
       if (refillFlush(cx) < 0) return 0;
       continue;
     }
-    if (!scanStep(cx)) return 0;
+    if (!scanSteps(cx)) return 0;
     if (cx->call.endNow) return 1;
   }
   return 1;
@@ -113,7 +113,7 @@ extern "C" HTM_EXPORT int32_t HTM_CALL htmFillBuffer(HtmContext* cx, uint8_t* bu
   cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
   cx->call = FillCall{};
   prepareByteClasses(cx, &cx->fillClasses, leadCharset(cx));
-  prepareByteClasses(cx, &cx->scanClasses, cx->services->scanCharset);
+  prepareByteClassesFrom(cx, &cx->scanClasses, cx->services->scanCharset, cx->fillClasses);
   ChunkQueue& q = cx->chunks;
   if (cx->startPending == 1) {
     writePreamble(cx);

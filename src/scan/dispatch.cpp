@@ -3,6 +3,10 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "input/names.h"
 #include "scan/tags.h"
@@ -79,9 +83,37 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   const InputWindow& w = cx->window;
   // Inside a tag, double-byte characters are those of the tag character set.
   const uint8_t* cls = cx->scanClasses.cls;
+  const uint8_t* const end = w.inputEnd;
   uint8_t quote = 0;
   bool afterEquals = false;
-  while (p < w.inputEnd) {
+#if defined(__SSE2__)
+  // A quoted value (a class list, an address) is passed over sixteen bytes
+  // at a time up to its closing quote; a byte that may begin a double-byte
+  // character stops the skip too, and the loop below decides on it.  The
+  // last bytes of the window, and everything outside quotes, where a tag's
+  // stretches are short, go one at a time.
+  const int32_t firstLead = cx->scanClasses.firstLead;
+  const bool leads = firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? firstLead : 0xFF));
+#endif
+  while (p < end) {
+#if defined(__SSE2__)
+    if (quote != 0) {
+      const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
+      while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_cmpeq_epi8(x, q);
+        if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+          p += __builtin_ctz(mask);
+          break;
+        }
+        p += 16;
+      }
+      if (p >= end) break;
+    }
+#endif
     const uint8_t b = *p;
     if (cls[b] == kLead) {
       p += 2;
@@ -129,12 +161,22 @@ void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   w.readPtr = lt;
 }
 
+// The first row of letter c from row `from` on that can match the name at
+// p, or -1: the candidate masks leave out the rows whose first compared
+// letter differs from p[0].
+int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
+  const int32_t start = TagTableStart[c];
+  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
+  return mask == 0 ? -1 : start + __builtin_ctz(mask);
+}
+
 // Tries the rows of letter c on the name after it.  Returns what the text
 // step does next.
 int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
-  int32_t i = (c < 128 && TagTableStart[c] >= 0) ? TagTableStart[c] : TagTableSize;
-  for (; i < TagTableSize && TagTable[i].first == static_cast<char>(c); ++i) {
+  const int32_t first = c < 128 ? TagTableStart[c] : -1;
+  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
+       i = nextRow(c, i + 1, w.readPtr)) {
     const TagRow& row = TagTable[i];
     if (!rowMatches(row, w.readPtr)) continue;
     w.readPtr += row.steps;

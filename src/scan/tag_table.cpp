@@ -110,6 +110,44 @@ constexpr bool lettersStandTogether() {
 }
 static_assert(lettersStandTogether(), "the rows of each first letter stand together");
 
+// A row compares the byte after the first letter unless it compares nothing
+// after it, or a digit or any letter.
+constexpr bool comparesSecond(const TagRow& row) {
+  return row.after[0] != 0 && row.match <= kDirect;
+}
+
+constexpr std::array<std::array<uint16_t, kSecondSlots>, 128> candidateRows() {
+  std::array<std::array<uint16_t, kSecondSlots>, 128> rows{};
+  const std::array<int16_t, 128> start = firstRows();
+  for (int32_t i = 0; i < TagTableSize; ++i) {
+    const TagRow& row = TagTable[i];
+    const uint8_t letter = static_cast<uint8_t>(row.first);
+    const uint16_t bit = static_cast<uint16_t>(1u << (i - start[letter]));
+    for (int32_t slot = 0; slot < kSecondSlots; ++slot) {
+      if (!comparesSecond(row) || secondSlot(static_cast<uint8_t>(row.after[0])) == slot)
+        rows[letter][slot] = static_cast<uint16_t>(rows[letter][slot] | bit);
+    }
+  }
+  return rows;
+}
+
+// The slots tell bytes apart exactly as the rows' first comparison does:
+// every byte a row compares first is a letter or '-', and no letter has more
+// rows than the bits of a mask.
+constexpr bool slotsSuffice() {
+  const std::array<int16_t, 128> start = firstRows();
+  for (int32_t i = 0; i < TagTableSize; ++i) {
+    const TagRow& row = TagTable[i];
+    if (i - start[static_cast<uint8_t>(row.first)] >= 16) return false;
+    if (!comparesSecond(row)) continue;
+    const uint8_t f = static_cast<uint8_t>(row.after[0] | 0x20);
+    if (!((f >= 'a' && f <= 'z') || f == '-')) return false;
+  }
+  return true;
+}
+static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
+
 }  // namespace
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
+const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();

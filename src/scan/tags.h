@@ -44,3 +44,17 @@ extern const int32_t TagTableSize;
 // The first row of each first letter (bytes below 128), or -1 when a letter
 // has no rows: the dispatcher goes straight to a letter's rows.
 extern const std::array<int16_t, 128> TagTableStart;
+
+// The byte after the first letter, folded as the rows compare it (| 0x20),
+// picks one of these slots: a letter, '-', or anything else.
+inline constexpr int32_t kSecondSlots = 28;
+constexpr int32_t secondSlot(uint8_t b) {
+  const uint8_t f = static_cast<uint8_t>(b | 0x20);
+  if (f >= 'a' && f <= 'z') return f - 'a';
+  return f == '-' ? 26 : 27;
+}
+// For each first letter and slot, the rows of that letter (bit k: row
+// TagTableStart[letter] + k) whose letters after the first can match: those
+// that compare that byte first, and those that compare nothing or a digit.
+// A letter has at most 16 rows.
+extern const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates;

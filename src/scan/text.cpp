@@ -25,7 +25,7 @@ constexpr uint8_t kLF = 10;
 constexpr uint8_t kTabByte = 9;
 
 bool preformatted(const ScanState& s) {
-  return s.plaintextMode != 0 || s.listingMode != 0 || s.preMode != 0;
+  return (s.plaintextMode | s.listingMode | s.preMode) != 0;  // one test, no branches
 }
 
 // Past the byte at p: two bytes for a double-byte character, but never past
@@ -44,6 +44,24 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return p[1] > 0x20 && cx->scan.plaintextMode == 0 && cx->scan.suppressText == 0;
 }
 
+// writePendingRun, inline for the text step, which calls it before every tag,
+// reference and break byte.
+[[gnu::always_inline]] inline int32_t flushRun(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
+    noteText(cx->writer);
+    const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
+    // Hidden text writes nothing, so it always fits: ending the call for it
+    // would make calls that write nothing.
+    if (cx->emitEnabled != 0) {
+      if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
+      putText(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+    }
+  }
+  w.runStart = w.readPtr;
+  return 1;
+}
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
 // the first byte that needs handling of its own, or at limit.
 void takeRun(HtmContext* cx, uint8_t* limit) {
@@ -51,27 +69,34 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
   ScanState& s = cx->scan;
   const uint8_t* cls = cx->fillClasses.cls;
   uint8_t* p = w.readPtr;
+  const bool pre = preformatted(s);
   while (p < limit) {
-    uint8_t* q = p;
-    while (q < limit && cls[*q] == kPrintable) ++q;
-    if (q != p) {
+    if (cls[*p] == kPrintable) {
       s.spaceAllowed = 1;
-      if (!preformatted(s)) {
+      uint8_t* q = p + 1;
+      if (!pre) {
         q = skipPlainText(cx->fillClasses, q, limit);
         if (q[-1] == ' ') s.spaceAllowed = 0;
+      } else {
+        while (q < limit && cls[*q] == kPrintable) ++q;
       }
       p = q;
       if (p >= limit) break;
     }
     switch (cls[*p]) {
-      case kLead:
+      case kLead: {
+        // Double-byte text comes in long stretches of lead and trail bytes.
         s.spaceAllowed = 1;
-        p = stepOver(cx, p);
+        const uint8_t* end = w.inputEnd;
+        do {
+          p = p + 2 <= end ? p + 2 : p + 1;
+        } while (p < limit && cls[*p] == kLead);
         continue;
+      }
       case kSpace:
         if (s.spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
-          if (!preformatted(s)) s.spaceAllowed = 0;
+          if (!pre) s.spaceAllowed = 0;
           ++p;
           continue;
         }
@@ -137,7 +162,7 @@ bool lineGoesOn(const HtmContext* cx) {
 int32_t breakByte(HtmContext* cx) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
-  if (!writePendingRun(cx)) return 0;
+  if (!flushRun(cx)) return 0;
   const uint8_t c = *w.readPtr;
   const bool pre = preformatted(s);
   if ((c == kCR || c == kLF) && pre) {
@@ -182,7 +207,7 @@ int32_t breakByte(HtmContext* cx) {
 
 int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
-  if (!writePendingRun(cx)) return 0;
+  if (!flushRun(cx)) return 0;
   if (dispatchTag(cx) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
@@ -205,7 +230,7 @@ int32_t entityReference(HtmContext* cx) {
   }
   uint8_t* last = w.readPtr;
   w.readPtr = amp;
-  if (!writePendingRun(cx)) return 0;  // decoded again by the next call
+  if (!flushRun(cx)) return 0;  // decoded again by the next call
   if (entityCharFilter(cx, decoded)) {
     writeWesternText(cx, decoded, n);
     // Decoded text is text like any run: it ends the hard breaks before it.
@@ -262,17 +287,7 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
 }
 
 int32_t writePendingRun(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
-    noteTextWritten(cx);
-    const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
-    // Hidden text writes nothing, so it always fits: ending the call for it
-    // would make calls that write nothing.
-    if (cx->emitEnabled != 0 && len >= cx->out.outEnd - cx->out.outPtr) return 0;
-    writeTextRun(cx, w.runStart, len);
-  }
-  w.runStart = w.readPtr;
-  return 1;
+  return flushRun(cx);
 }
 
 int32_t scanStep(HtmContext* cx) {
@@ -288,4 +303,14 @@ int32_t scanStep(HtmContext* cx) {
     default:
       return breakByte(cx);
   }
+}
+
+int32_t scanSteps(HtmContext* cx) {
+  const InputWindow& w = cx->window;
+  const OutputState& o = cx->out;
+  do {
+    if (!scanStep(cx)) return 0;
+    if (cx->call.endNow) return 1;
+  } while (o.outPtr < o.outEnd && w.readPtr < w.inputEnd && w.readPtr <= w.refillMark);
+  return 1;
 }

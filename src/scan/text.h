@@ -10,6 +10,11 @@ struct HtmContext;
 // when the fill must end at its overflow end (a pending run does not fit).
 int32_t scanStep(HtmContext* cx);
 
+// scanStep, then more steps while the fill loop would take them straight
+// away: while the buffer has room and readPtr is inside the window, not past
+// the refill mark, and no handler ended the call.  Returns as scanStep.
+int32_t scanSteps(HtmContext* cx);
+
 // Writes the pending run (runStart to readPtr) unless text is suppressed.
 // Returns 0, leaving the run pending, when it does not fit in the buffer.
 int32_t writePendingRun(HtmContext* cx);

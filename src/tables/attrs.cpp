@@ -3,11 +3,13 @@
 // recognised name is acted on at the '=' that follows it.  Every read goes
 // through haveTagBytes, so a tag longer than the window's look-ahead is
 // still read to its end.
+#include <array>
 #include <cstdint>
 
 #include "core/context.h"
 #include "format/styles.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 #include "tables/tables.h"
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int64_t kValueCap = 100000000;
 // Does the rest of a name follow at readPtr?  Moves past it when it does.
 bool takeName(HtmContext* cx, const char* rest, int32_t n) {
   InputWindow& w = cx->window;
-  if (!haveTagBytes(cx, n) || w.inputEnd - w.readPtr < n) return false;
+  if (!haveBytes(cx, n) || w.inputEnd - w.readPtr < n) return false;
   if (tagCompare(rest, w.readPtr, n) != 0) return false;
   w.readPtr += n;
   return true;
@@ -37,7 +39,7 @@ bool isDigit(uint8_t b) {
 int32_t readDigits(HtmContext* cx) {
   InputWindow& w = cx->window;
   int64_t v = 0;
-  while (haveTagBytes(cx, 1) && isDigit(*w.readPtr)) {
+  while (haveBytes(cx, 1) && isDigit(*w.readPtr)) {
     if (v < kValueCap) v = v * 10 + (*w.readPtr - '0');
     ++w.readPtr;
   }
@@ -46,13 +48,13 @@ int32_t readDigits(HtmContext* cx) {
 
 void skipBlanksAndQuotes(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '"')) ++w.readPtr;
+  while (haveBytes(cx, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '"')) ++w.readPtr;
 }
 
 // Steps over up to n letters of a value word, never over the tag's end.
 void stepLetters(HtmContext* cx, int32_t n) {
   InputWindow& w = cx->window;
-  for (int32_t i = 0; i < n && haveTagBytes(cx, 1); ++i) {
+  for (int32_t i = 0; i < n && haveBytes(cx, 1); ++i) {
     const uint8_t lower = static_cast<uint8_t>(*w.readPtr | 0x20);
     if (lower < 'a' || lower > 'z') return;
     ++w.readPtr;
@@ -61,8 +63,8 @@ void stepLetters(HtmContext* cx, int32_t n) {
 
 void readAlign(HtmContext* cx) {
   InputWindow& w = cx->window;
-  if (haveTagBytes(cx, 1) && (*w.readPtr == '\'' || *w.readPtr == '"')) ++w.readPtr;
-  if (!haveTagBytes(cx, 1)) return;
+  if (haveBytes(cx, 1) && (*w.readPtr == '\'' || *w.readPtr == '"')) ++w.readPtr;
+  if (!haveBytes(cx, 1)) return;
   const uint8_t b = static_cast<uint8_t>(*w.readPtr++ | 0x20);
   switch (b) {
     case 'c':
@@ -85,23 +87,22 @@ void readAlign(HtmContext* cx) {
 void readBorder(HtmContext* cx) {
   InputWindow& w = cx->window;
   skipBlanksAndQuotes(cx);
-  if (!haveTagBytes(cx, 1)) return;
+  if (!haveBytes(cx, 1)) return;
   int32_t length = 0;
   if (*w.readPtr == '0')
     length = 1;
-  else if (haveTagBytes(cx, 4) && w.inputEnd - w.readPtr >= 4 &&
-           tagCompare("none", w.readPtr, 4) == 0)
+  else if (haveBytes(cx, 4) && w.inputEnd - w.readPtr >= 4 && tagCompare("none", w.readPtr, 4) == 0)
     length = 4;
   if (length == 0) return;
   cx->tables.tableBorderAttr = 0;
   w.readPtr += length;
-  if (haveTagBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
+  if (haveBytes(cx, 1) && *w.readPtr == '"') ++w.readPtr;
 }
 
 // The digits of a span, after whatever comes before them in the tag.
 int32_t readSpan(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && !isDigit(*w.readPtr) && *w.readPtr != '>' && *w.readPtr != '<')
+  while (haveBytes(cx, 1) && !isDigit(*w.readPtr) && *w.readPtr != '>' && *w.readPtr != '<')
     ++w.readPtr;
   return readDigits(cx);
 }
@@ -112,11 +113,24 @@ void readWidth(HtmContext* cx, int32_t kind) {
   const int32_t v = readDigits(cx);
   if (kind != kTableKind) return;  // cells' widths are the pre-scan's
   TableState& t = cx->tables;
-  if (haveTagBytes(cx, 1) && *w.readPtr == '%')
+  if (haveBytes(cx, 1) && *w.readPtr == '%')
     t.tableWidth = static_cast<int32_t>(static_cast<int64_t>(t.tableWidth) * v / 100);
   else
     t.tableWidth = v;
 }
+
+// The bytes that the attribute loop acts on: '<', '>', '=' and the first
+// letters of the names it knows, in either case.
+constexpr std::array<uint8_t, 256> attrStops() {
+  std::array<uint8_t, 256> stops{};
+  for (uint8_t b : {'<', '>', '='}) stops[b] = 1;
+  for (uint8_t b : {'a', 'b', 'c', 'n', 'r', 's', 'v', 'w'}) {
+    stops[b] = 1;
+    stops[b & 0xDF] = 1;
+  }
+  return stops;
+}
+constexpr std::array<uint8_t, 256> kAttrStops = attrStops();
 
 }  // namespace
 
@@ -137,10 +151,13 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
   }
 
   for (;;) {
-    if (!haveTagBytes(cx, 1)) {
+    if (w.readPtr >= w.inputEnd && !haveBytes(cx, 1)) {
       result = 0;  // the input ended inside the tag
       break;
     }
+    // Bytes the loop would take one at a time to no effect are passed over
+    // at once, short of the window's last byte, where it may refill.
+    while (w.readPtr + 1 < w.inputEnd && kAttrStops[*w.readPtr] == 0) ++w.readPtr;
     const uint8_t b = *w.readPtr++;
     ended = b == '<' || b == '>';
     if (b == '<') result = 0;

@@ -9,6 +9,7 @@
 // (PrescanMemo), so that a later one stops as soon as it is certain to end
 // the same way; without it every table tag of such a document would read to
 // its end.
+#include <array>
 #include <cstring>
 
 #include "core/context.h"
@@ -65,14 +66,24 @@ void readAhead(Prescan& s) {
   if (s.endPos >= 0) s.endPos += before - s.tally;
 }
 
-// Makes sure n bytes lie before inputEnd when the input has them.
-bool have(Prescan& s, int32_t n) {
+// Makes sure n bytes lie before inputEnd when the input has them.  The test
+// is inline in every per-byte loop; the read ahead is not.
+[[gnu::noinline]] bool haveAfterReadAhead(Prescan& s, int32_t n) {
   InputWindow& w = s.cx->window;
-  if (w.inputEnd - w.readPtr < n && !isLastBlock(w)) readAhead(s);
+  if (!isLastBlock(w)) readAhead(s);
   return w.inputEnd - w.readPtr >= n;
 }
 
-bool keyword(Prescan& s, const char* name, int32_t n) {
+inline bool have(Prescan& s, int32_t n) {
+  const InputWindow& w = s.cx->window;
+  return w.inputEnd - w.readPtr >= n || haveAfterReadAhead(s, n);
+}
+
+// The first letter is compared before anything else: most tags differ there.
+inline bool keyword(Prescan& s, const char* name, int32_t n) {
+  const InputWindow& w = s.cx->window;
+  if (w.readPtr < w.inputEnd && (static_cast<uint8_t>(name[0]) | 0x20) != (*w.readPtr | 0x20))
+    return false;
   return have(s, n) && tagCompare(name, s.cx->window.readPtr, n) == 0;
 }
 
@@ -113,6 +124,15 @@ void noteWidth(Prescan& s, int32_t colspan, int32_t width) {
     if (k < kSpanColumns) ++s.widths[k];
 }
 
+// The bytes of a cell tag that the loop below acts on: the first letters of
+// width, colspan and rowspan in either case, '<' and '>'.
+constexpr std::array<uint8_t, 256> cellStops() {
+  std::array<uint8_t, 256> stops{};
+  for (uint8_t b : {'w', 'W', 'c', 'C', 'r', 'R', '<', '>'}) stops[b] = 1;
+  return stops;
+}
+constexpr std::array<uint8_t, 256> kCellStops = cellStops();
+
 // A cell tag, with readPtr after its name.  False when a '<' broke it.
 bool scanCell(Prescan& s) {
   InputWindow& w = s.cx->window;
@@ -121,6 +141,9 @@ bool scanCell(Prescan& s) {
   int32_t width = 0;
   bool broken = false;
   while (have(s, 1)) {
+    // The other bytes are passed over at once, up to the end of the window
+    // at most, where have() reads ahead as it would for each of them.
+    while (w.readPtr + 1 < w.inputEnd && kCellStops[*w.readPtr] == 0) ++w.readPtr;
     const uint8_t b = lower(*w.readPtr++);
     if (b == '<') {
       broken = true;
