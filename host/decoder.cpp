@@ -194,7 +194,8 @@ const char* tokenName(uint8_t code) {
   return nullptr;
 }
 
-bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error) {
+bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error,
+                  std::vector<Token>* spare) {
   size_t at = 0;
   auto fail = [&](const std::string& what) {
     error = "byte offset " + std::to_string(at) + ": " + what;
@@ -209,22 +210,35 @@ bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::s
     const char* name = tokenName(token[0]);
     if (name == nullptr) return fail("unknown token code " + hex(token[0]));
     const uint32_t length = readU32(token + 1);
-    const std::string label = std::string(name) + " length " + std::to_string(length);
-    if (length < 5) return fail(label + " is below 5");
+    auto label = [&]() { return std::string(name) + " length " + std::to_string(length); };
+    if (length < 5) return fail(label() + " is below 5");
     if (length > left) {
-      return fail(label + " runs past the end (" + std::to_string(left) + " bytes left)");
+      return fail(label() + " runs past the end (" + std::to_string(left) + " bytes left)");
     }
     std::string why;
     const uint64_t expected = expectedLength(token, length, why);
-    if (expected == 0) return fail(label + ": " + why);
-    if (expected != length) return fail(label + ", expected " + std::to_string(expected));
-    Token decoded;
+    if (expected == 0) return fail(label() + ": " + why);
+    if (expected != length) return fail(label() + ", expected " + std::to_string(expected));
+    if (spare != nullptr && !spare->empty()) {
+      out.push_back(std::move(spare->back()));
+      spare->pop_back();
+    } else {
+      out.emplace_back();
+    }
+    Token& decoded = out.back();
     decoded.code = token[0];
     decoded.operands.assign(token + 5, token + length);
-    out.push_back(std::move(decoded));
     at += length;
   }
   return true;
+}
+
+void recycleTokens(std::vector<Token>& tokens, std::vector<Token>& spare) {
+  for (Token& t : tokens) {
+    if (spare.size() >= kSpareTokens) break;
+    if (t.operands.capacity() <= kSpareOperandBytes) spare.push_back(std::move(t));
+  }
+  tokens.clear();
 }
 
 std::vector<uint8_t> encodeToken(const Token& token) {

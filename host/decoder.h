@@ -37,8 +37,20 @@ const char* tokenName(uint8_t code);
 
 // Appends the tokens in data[0, n) to `out`.  On a framing error returns
 // false, with `error` naming the byte offset of the bad token; the tokens
-// before it are appended all the same.
-bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error);
+// before it are appended all the same.  With `spare`, each token is made
+// from one taken off the end of `spare` while there is one, so its operand
+// storage is used again rather than allocated.
+bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error,
+                  std::vector<Token>* spare = nullptr);
+
+// Moves the tokens of `tokens` onto `spare`, operand storage and all, and
+// leaves `tokens` empty: what a host that decodes fill after fill keeps
+// between fills.  Tokens with more than kSpareOperandBytes of storage, and
+// those beyond kSpareTokens on `spare`, are released instead, so what is
+// kept stays small whatever the fills held.
+constexpr size_t kSpareOperandBytes = 256;
+constexpr size_t kSpareTokens = 4096;
+void recycleTokens(std::vector<Token>& tokens, std::vector<Token>& spare);
 
 // The encoded form of a token, for building test data and for round trips.
 std::vector<uint8_t> encodeToken(const Token& token);

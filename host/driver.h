@@ -63,6 +63,10 @@ class Session {
   // its own bound, in a buffer that keeps the room of the largest call so
   // far, so writes meant for an earlier, larger call land on the guard.
   Fill fill(int32_t bufferSize);
+  // The same into `fill`, reusing what it holds: the storage of the last
+  // fill's tokens makes this fill's, so a host that reads fill after fill
+  // into one record allocates next to nothing per token.
+  void fill(int32_t bufferSize, Fill& fill);
   int32_t percent() const { return percent_; }
   bool done() const { return percent_ >= 100; }
 
@@ -88,6 +92,7 @@ class Session {
   int32_t percent_ = 0;
   std::string error_;
   std::unique_ptr<FillBuffer> buffer_;
+  std::vector<Token> spare_;  // tokens of earlier fills, for their storage
 };
 
 struct RunOptions {

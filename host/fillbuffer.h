@@ -70,5 +70,9 @@ struct FillCheck {
 // Checks the buffer after a fill that reported `length` bytes, and decodes
 // them.
 FillCheck checkFill(const FillBuffer& buffer, int32_t length);
+// The same into `check`, whose tokens must be empty; the tokens are made
+// from those on `spare` while it has any (see decodeTokens).
+void checkFill(const FillBuffer& buffer, int32_t length, FillCheck& check,
+               std::vector<Token>* spare);
 
 }  // namespace htmhost

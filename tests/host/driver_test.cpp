@@ -220,6 +220,35 @@ TEST_F(DriverTest, SessionCallsTheQuestionsThroughTheTable) {
   EXPECT_EQ(fake::script().freeCalls, 1) << "freed once only";
 }
 
+// One record for every fill: each fill's tokens and findings are its own,
+// none left from the fill before, whether that one failed or not.
+TEST_F(DriverTest, AFillRecordUsedAgainHoldsOnlyItsOwnFill) {
+  fake::script().fills = {
+      {.bytes = concat({text("first"), frame(TK_BREAK), text("xy")}), .percent = 30},
+      {.bytes = concat({frame(TK_BREAK), {TK_TEXT, 3}}),
+       .percent = 60,
+       .strayWriteAt = 16 + HTM_FILL_RESERVE},
+      {.bytes = text("z"), .percent = 100}};
+  htmhost::Session session(host, 0);
+  ASSERT_TRUE(session.ok()) << session.error();
+  session.init(stream.stream(), 10);
+  htmhost::Session::Fill fill;
+  session.fill(16, fill);
+  EXPECT_EQ(htmhost::listing(fill.tokens), "TEXT \"first\"\nBREAK\nTEXT \"xy\"\n");
+  EXPECT_TRUE(fill.error.empty()) << fill.error;
+  session.fill(16, fill);
+  EXPECT_FALSE(fill.framingOk);
+  EXPECT_FALSE(fill.reserveOk);
+  EXPECT_EQ(htmhost::listing(fill.tokens), "BREAK\n");
+  session.fill(16, fill);
+  EXPECT_TRUE(fill.framingOk);
+  EXPECT_TRUE(fill.reserveOk);
+  EXPECT_TRUE(fill.error.empty()) << fill.error;
+  EXPECT_EQ(htmhost::listing(fill.tokens), "TEXT \"z\"\n");
+  EXPECT_EQ(fill.percent, 100);
+  EXPECT_EQ(fill.size, 16);
+}
+
 TEST_F(DriverTest, SessionSeesAUrlWrittenPastItsCapacity) {
   fake::script().urlExtra = 1;
   htmhost::Session session(host, 0);
