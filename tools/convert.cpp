@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,7 +22,11 @@ constexpr int32_t kSniffBytes = 4096;
 // True when the first bytes hold a NUL: no HTML document does, while
 // images, archives and executables nearly always do.  Leaves the stream at
 // its start.
-bool looksBinary(HostStream* stream) {
+bool looksBinary(htmhost::InputStream& input) {
+  if (const auto bytes = input.contents()) {
+    return std::memchr(bytes->data(), 0, std::min<size_t>(bytes->size(), kSniffBytes)) != nullptr;
+  }
+  HostStream* stream = input.stream();
   std::vector<char> head(kSniffBytes);
   const int32_t got = stream->read(stream, head.data(), kSniffBytes);
   stream->seek(stream, 0, 0);
@@ -43,7 +48,7 @@ int convertFile(const std::string& input, std::ostream& out, const ConvertOption
     message = "htmread: " + name + ": " + stream->failure();
     return kExitFile;
   };
-  if (looksBinary(stream->stream())) {
+  if (looksBinary(*stream)) {
     message = "htmread: " + name + ": binary data, not an HTML document";
     return kExitFile;
   }
@@ -59,8 +64,10 @@ int convertFile(const std::string& input, std::ostream& out, const ConvertOption
   if (options.charset) {
     settings.defaultCharset = *options.charset;
   } else if (options.format->convertsText) {
+    const auto bytes = stream->contents();
     settings.defaultCharset =
-        htmhost::detectDefaultCharset(stream->stream()).value_or(htmhost::kCharsetWestern);
+        bytes ? htmhost::detectDefaultCharset(*bytes)
+              : htmhost::detectDefaultCharset(stream->stream()).value_or(htmhost::kCharsetWestern);
   }
   if (stream->failed()) return failedInput();
   std::optional<DocumentScan> scan;
