@@ -95,7 +95,7 @@ void Session::fill(int32_t bufferSize, Fill& fill) {
   fill.result =
       table_.fillBuffer(context_, buffer_->data(), &fill.length, &fill.percent, bufferSize);
   percent_ = fill.percent;
-  checkFill(*buffer_, fill.length, fill, &spare_);
+  checkFill(*buffer_, fill.length, fill, &spare_, keepTokens_);
   if (fill.percent < 0 || fill.percent > 100) {
     if (!fill.error.empty()) fill.error += "; ";
     fill.error += "percent " + std::to_string(fill.percent) + " is outside 0 to 100";
@@ -176,6 +176,7 @@ RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& optio
     if (!session.ok()) {
       errors.add(session.error());
     } else {
+      session.keepTokens(options.keepTokens);
       run.initResult = session.init(stream, totalSize);
       Session::Fill fill;  // one record for every fill, its storage reused
       while (!session.done()) {

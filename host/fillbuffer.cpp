@@ -49,10 +49,11 @@ FillCheck checkFill(const FillBuffer& buffer, int32_t length) {
 }
 
 void checkFill(const FillBuffer& buffer, int32_t length, FillCheck& check,
-               std::vector<Token>* spare) {
+               std::vector<Token>* spare, bool decode) {
   check.framingOk = true;
   check.reserveOk = true;
   check.error.clear();
+  check.bytes = {};
   auto addError = [&check](const std::string& what) {
     if (!check.error.empty()) check.error += "; ";
     check.error += what;
@@ -75,7 +76,16 @@ void checkFill(const FillBuffer& buffer, int32_t length, FillCheck& check,
     addError("length " + std::to_string(length) + " exceeds size + reserve (" + bound() + ")");
   } else {
     std::string error;
-    if (!decodeTokens(buffer.data(), static_cast<size_t>(length), check.tokens, error, spare)) {
+    const auto n = static_cast<size_t>(length);
+    size_t framed = n;
+    if (!decode) {
+      framed = checkTokens(buffer.data(), n, error);
+    } else if (!decodeTokens(buffer.data(), n, check.tokens, error, spare)) {
+      framed = 0;
+      for (const Token& t : check.tokens) framed += t.length();
+    }
+    check.bytes = std::span<const uint8_t>(buffer.data(), framed);
+    if (framed < n) {
       check.framingOk = false;
       addError(error);
     }

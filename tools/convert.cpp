@@ -95,8 +95,10 @@ int convertFile(const std::string& input, std::ostream& out, const ConvertOption
     if (!out) writeError = std::strerror(errno);
     return writeError.empty();
   };
+  htmhost::RunOptions fillOptions = runOptions;
+  fillOptions.keepTokens = !writer->readsInPlace();
   const htmhost::RunStatus status =
-      htmhost::streamDocument(host, stream->stream(), runOptions, htmhost::SessionSink(sink));
+      htmhost::streamDocument(host, stream->stream(), fillOptions, htmhost::SessionSink(sink));
   host.notifier().observe(nullptr);
   if (writeError.empty()) writer->finish();
   if (stream->failed()) return failedInput();

@@ -29,10 +29,12 @@ class TextWriter final : public FormatWriter {
 
   void fill(htmhost::Session& session, const htmhost::Session::Fill& fill,
             const htmhost::FaceNames&) override {
-    for (const htmhost::Token& token : fill.tokens) take(session, token);
+    htmhost::forEachToken(fill.bytes, [&](const htmhost::TokenView& t) { take(session, t); });
     out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();
   }
+
+  bool readsInPlace() const override { return true; }
 
   void finish() override {
     converter_.flush(text_);
@@ -132,7 +134,7 @@ class TextWriter final : public FormatWriter {
   }
   bool inTable() const { return !tables_.empty(); }
 
-  void take(htmhost::Session& session, const htmhost::Token& t) {
+  void take(htmhost::Session& session, const htmhost::TokenView& t) {
     if (t.code == TK_TEXT || t.code == TK_TAB || t.code == TK_CELL || t.code == TK_TABLE)
       afterRule_ = false;
     switch (t.code) {

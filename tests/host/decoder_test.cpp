@@ -48,6 +48,13 @@ TEST_P(WellFormed, DecodesEveryToken) {
     again.insert(again.end(), bytes.begin(), bytes.end());
   }
   EXPECT_EQ(again, c.bytes);
+  // Checked and read in place, the bytes give the same tokens.
+  EXPECT_EQ(htmhost::checkTokens(c.bytes.data(), c.bytes.size(), error), c.bytes.size());
+  std::vector<Token> inPlace;
+  htmhost::forEachToken(c.bytes, [&](const htmhost::TokenView& t) {
+    inPlace.push_back(Token{t.code, {t.operands.begin(), t.operands.end()}});
+  });
+  EXPECT_EQ(inPlace, out);
 }
 
 std::vector<uint8_t> tabs(uint32_t n) {
@@ -141,6 +148,13 @@ TEST_P(Malformed, IsRejectedAtItsOffset) {
   EXPECT_EQ(error, c.error);
   // The tokens before the fault are kept.
   EXPECT_EQ(out.size(), c.tokensBefore);
+  // Checking alone finds the same fault, after the same tokens.
+  std::string checked;
+  const size_t framed = htmhost::checkTokens(c.bytes.data(), c.bytes.size(), checked);
+  EXPECT_EQ(checked, c.error);
+  size_t before = 0;
+  for (const Token& t : out) before += t.length();
+  EXPECT_EQ(framed, before);
 }
 
 const std::vector<uint8_t> kBreak = frame(TK_BREAK);
@@ -263,6 +277,11 @@ TEST(SpareTokens, KeepOnlySmallStorageAndABoundedCount) {
 
 TEST(TokenOperands, ReadLittleEndianAndRefuseToReadPastTheEnd) {
   Token t = hosttest::token(TK_FONT, Ops().u32(0x01020304).u32(0xFFFFFFFE));
+  const htmhost::TokenView view{t.code, t.operands};
+  EXPECT_EQ(view.u8(0), 0x04);
+  EXPECT_EQ(view.u32(4), 0xFFFFFFFEu);
+  EXPECT_THROW(view.u32(5), std::out_of_range);
+  EXPECT_THROW(view.u8(8), std::out_of_range);
   EXPECT_EQ(t.u8(0), 0x04);
   EXPECT_EQ(t.u32(0), 0x01020304u);
   EXPECT_EQ(t.i32(4), -2);
