@@ -81,7 +81,27 @@ constexpr uint32_t kCharsetIso2022Jp = 55;
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+// True for the sets whose bytes below 0x80 are always ASCII, whatever
+// stands before them: all but the two that shift with ASCII bytes.
+bool keepsAscii(uint32_t charset) {
+  return charset != kCharsetUtf7 && charset != kCharsetIso2022Jp;
+}
+
 }  // namespace
+
+size_t asciiPrefix(std::string_view bytes) {
+  const char* p = bytes.data();
+  const size_t n = bytes.size();
+  size_t i = 0;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < n && (static_cast<unsigned char>(p[i]) & 0x80) == 0) ++i;
+  return i;
+}
 
 const char* encodingName(uint32_t charset) {
   for (const Encoding& e : kEncodings)
@@ -103,6 +123,8 @@ bool isUtf8(std::string_view bytes, size_t* tail) {
   size_t i = 0;
   if (tail != nullptr) *tail = 0;
   while (i < n) {
+    i += asciiPrefix(bytes.substr(i));
+    if (i >= n) break;
     const unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
@@ -164,6 +186,11 @@ std::optional<uint32_t> detectDefaultCharset(HostStream* stream) {
   return valid ? kCharsetUtf8 : kCharsetWestern;
 }
 
+uint32_t detectDefaultCharset(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return kCharsetUtf8;
+  return isUtf8(bytes) ? kCharsetUtf8 : kCharsetWestern;
+}
+
 Utf8Converter::Utf8Converter(uint32_t defaultCharset) : default_(defaultCharset) {
   if (encodingName(default_) == nullptr) default_ = kCharsetWestern;
 }
@@ -214,12 +241,29 @@ void Utf8Converter::flush(std::string& out) {
   pending_.clear();
 }
 
+std::string_view Utf8Converter::view(std::string_view run, std::string& scratch) {
+  if (passesThrough(run)) return run;
+  scratch.clear();
+  convert(run, scratch);
+  return scratch;
+}
+
+bool Utf8Converter::passesThrough(std::string_view run) const {
+  if (!pending_.empty()) return false;
+  const uint32_t charset = effectiveCharset();
+  // ASCII is itself in every set that keeps it.
+  if (!keepsAscii(charset)) return false;
+  const size_t ascii = asciiPrefix(run);
+  if (ascii == run.size()) return true;
+  // Whole, well-formed UTF-8 is its own UTF-8 form.
+  size_t tail = 0;
+  return charset == kCharsetUtf8 && isUtf8(run.substr(ascii), &tail) && tail == 0;
+}
+
 void Utf8Converter::convert(std::string_view run, std::string& out) {
   const uint32_t charset = effectiveCharset();
   if (!pending_.empty() && pendingCharset_ != charset) flush(out);
-  // ASCII is itself in every set but the two that shift with ASCII bytes.
-  if (pending_.empty() && charset != kCharsetUtf7 && charset != kCharsetIso2022Jp &&
-      std::all_of(run.begin(), run.end(), [](char c) { return (c & 0x80) == 0; })) {
+  if (passesThrough(run)) {
     out.append(run);
     return;
   }

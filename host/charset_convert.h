@@ -37,11 +37,16 @@ std::optional<uint32_t> charsetByName(std::string_view name);
 // UTF-8, else windows-1252.  Reads the stream from its start to its end and
 // leaves it at its start again; nullopt when it cannot seek back.
 std::optional<uint32_t> detectDefaultCharset(HostStream* stream);
+// The same for a whole input in memory.
+uint32_t detectDefaultCharset(std::string_view bytes);
 
 // True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or
 // values above U+10FFFF).  `tail` gets the count of bytes at the end that
 // begin a sequence the bytes end inside of.
 bool isUtf8(std::string_view bytes, size_t* tail = nullptr);
+
+// The count of bytes at the start of `bytes` below 0x80.
+size_t asciiPrefix(std::string_view bytes);
 
 // Converts runs to UTF-8, run by run.  A character split between two runs
 // of the same set is joined; a byte that is not a character of its set
@@ -66,10 +71,15 @@ class Utf8Converter {
 
   // Appends the UTF-8 form of a run in the set in force to `out`.
   void convert(std::string_view bytes, std::string& out);
+  // The UTF-8 form of a run: the run itself where it is its own UTF-8 form
+  // (ASCII in a set that keeps ASCII, or whole UTF-8 in UTF-8), which
+  // copies nothing; else its conversion, in `scratch`.
+  std::string_view view(std::string_view bytes, std::string& scratch);
   // Ends a character left open by the last run (as U+FFFD).
   void flush(std::string& out);
 
  private:
+  bool passesThrough(std::string_view run) const;
   iconv_t converterFor(uint32_t charset);
   bool westernFallback(uint32_t charset) const;
   void replaceByte(uint32_t charset, char byte, std::string& out);

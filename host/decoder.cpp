@@ -194,37 +194,84 @@ const char* tokenName(uint8_t code) {
   return nullptr;
 }
 
-bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error) {
-  size_t at = 0;
+uint8_t TokenView::u8(size_t i) const {
+  if (i >= operands.size()) throw std::out_of_range("TokenView::u8");
+  return operands[i];
+}
+
+uint32_t TokenView::u32(size_t i) const {
+  if (i + 4 > operands.size() || i + 4 < i) throw std::out_of_range("TokenView::u32");
+  return readU32(operands.data() + i);
+}
+
+namespace {
+
+// Checks the token at data[at, n), which holds at least one byte; returns
+// its length, or 0 with `error` set.
+uint32_t checkToken(const uint8_t* data, size_t n, size_t at, std::string& error) {
   auto fail = [&](const std::string& what) {
     error = "byte offset " + std::to_string(at) + ": " + what;
-    return false;
+    return 0u;
   };
+  const size_t left = n - at;
+  if (left < 5) {
+    return fail("truncated token header (" + std::to_string(left) + " bytes left)");
+  }
+  const uint8_t* token = data + at;
+  const char* name = tokenName(token[0]);
+  if (name == nullptr) return fail("unknown token code " + hex(token[0]));
+  const uint32_t length = readU32(token + 1);
+  auto label = [&]() { return std::string(name) + " length " + std::to_string(length); };
+  if (length < 5) return fail(label() + " is below 5");
+  if (length > left) {
+    return fail(label() + " runs past the end (" + std::to_string(left) + " bytes left)");
+  }
+  std::string why;
+  const uint64_t expected = expectedLength(token, length, why);
+  if (expected == 0) return fail(label() + ": " + why);
+  if (expected != length) return fail(label() + ", expected " + std::to_string(expected));
+  return length;
+}
+
+}  // namespace
+
+size_t checkTokens(const uint8_t* data, size_t n, std::string& error) {
+  size_t at = 0;
   while (at < n) {
-    const size_t left = n - at;
-    if (left < 5) {
-      return fail("truncated token header (" + std::to_string(left) + " bytes left)");
-    }
+    const uint32_t length = checkToken(data, n, at, error);
+    if (length == 0) break;
+    at += length;
+  }
+  return at;
+}
+
+bool decodeTokens(const uint8_t* data, size_t n, std::vector<Token>& out, std::string& error,
+                  std::vector<Token>* spare) {
+  size_t at = 0;
+  while (at < n) {
+    const uint32_t length = checkToken(data, n, at, error);
+    if (length == 0) return false;
     const uint8_t* token = data + at;
-    const char* name = tokenName(token[0]);
-    if (name == nullptr) return fail("unknown token code " + hex(token[0]));
-    const uint32_t length = readU32(token + 1);
-    const std::string label = std::string(name) + " length " + std::to_string(length);
-    if (length < 5) return fail(label + " is below 5");
-    if (length > left) {
-      return fail(label + " runs past the end (" + std::to_string(left) + " bytes left)");
+    if (spare != nullptr && !spare->empty()) {
+      out.push_back(std::move(spare->back()));
+      spare->pop_back();
+    } else {
+      out.emplace_back();
     }
-    std::string why;
-    const uint64_t expected = expectedLength(token, length, why);
-    if (expected == 0) return fail(label + ": " + why);
-    if (expected != length) return fail(label + ", expected " + std::to_string(expected));
-    Token decoded;
+    Token& decoded = out.back();
     decoded.code = token[0];
     decoded.operands.assign(token + 5, token + length);
-    out.push_back(std::move(decoded));
     at += length;
   }
   return true;
+}
+
+void recycleTokens(std::vector<Token>& tokens, std::vector<Token>& spare) {
+  for (Token& t : tokens) {
+    if (spare.size() >= kSpareTokens) break;
+    if (t.operands.capacity() <= kSpareOperandBytes) spare.push_back(std::move(t));
+  }
+  tokens.clear();
 }
 
 std::vector<uint8_t> encodeToken(const Token& token) {

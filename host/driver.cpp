@@ -78,10 +78,16 @@ int32_t Session::init(HostStream* stream, int32_t totalSize) {
 }
 
 Session::Fill Session::fill(int32_t bufferSize) {
+  Fill fill;
+  this->fill(bufferSize, fill);
+  return fill;
+}
+
+void Session::fill(int32_t bufferSize, Fill& fill) {
+  recycleTokens(fill.tokens, spare_);
   if (!buffer_ || buffer_->capacity() < bufferSize)
     buffer_ = std::make_unique<FillBuffer>(bufferSize);
   buffer_->arm(bufferSize);
-  Fill fill;
   fill.size = bufferSize;
   // A length the reader does not write shows as an error.
   fill.length = -1;
@@ -89,12 +95,11 @@ Session::Fill Session::fill(int32_t bufferSize) {
   fill.result =
       table_.fillBuffer(context_, buffer_->data(), &fill.length, &fill.percent, bufferSize);
   percent_ = fill.percent;
-  static_cast<FillCheck&>(fill) = checkFill(*buffer_, fill.length);
+  checkFill(*buffer_, fill.length, fill, &spare_, keepTokens_);
   if (fill.percent < 0 || fill.percent > 100) {
     if (!fill.error.empty()) fill.error += "; ";
     fill.error += "percent " + std::to_string(fill.percent) + " is outside 0 to 100";
   }
-  return fill;
 }
 
 int32_t Session::summary(SummaryRecord& record, int32_t index) {
@@ -171,13 +176,15 @@ RunStatus streamDocument(Host& host, HostStream* stream, const RunOptions& optio
     if (!session.ok()) {
       errors.add(session.error());
     } else {
+      session.keepTokens(options.keepTokens);
       run.initResult = session.init(stream, totalSize);
+      Session::Fill fill;  // one record for every fill, its storage reused
       while (!session.done()) {
         if (run.calls >= static_cast<uint64_t>(std::max<int64_t>(options.maxCalls, 0))) {
           errors.add("no 100 percent after " + std::to_string(run.calls) + " fills");
           break;
         }
-        const Session::Fill fill = session.fill(sizes.next());
+        session.fill(sizes.next(), fill);
         ++run.calls;
         run.framingOk = run.framingOk && fill.framingOk;
         run.reserveOk = run.reserveOk && fill.reserveOk;

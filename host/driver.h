@@ -63,6 +63,13 @@ class Session {
   // its own bound, in a buffer that keeps the room of the largest call so
   // far, so writes meant for an earlier, larger call land on the guard.
   Fill fill(int32_t bufferSize);
+  // The same into `fill`, reusing what it holds: the storage of the last
+  // fill's tokens makes this fill's, so a host that reads fill after fill
+  // into one record allocates next to nothing per token.
+  void fill(int32_t bufferSize, Fill& fill);
+  // With false, fills are checked as ever but their tokens are not copied
+  // out: they are read in place from Fill::bytes.
+  void keepTokens(bool keep) { keepTokens_ = keep; }
   int32_t percent() const { return percent_; }
   bool done() const { return percent_ >= 100; }
 
@@ -88,6 +95,8 @@ class Session {
   int32_t percent_ = 0;
   std::string error_;
   std::unique_ptr<FillBuffer> buffer_;
+  std::vector<Token> spare_;  // tokens of earlier fills, for their storage
+  bool keepTokens_ = true;
 };
 
 struct RunOptions {
@@ -102,6 +111,9 @@ struct RunOptions {
   std::optional<uint64_t> sizeSeed = std::nullopt;
   int32_t totalSize = -1;  // -1: the stream's size
   int64_t maxCalls = 1000000;
+  // False: a sink reads each fill's tokens in place (Fill::bytes), and
+  // Fill::tokens stays empty.
+  bool keepTokens = true;
 
   // The sizes these options give, from the first fill on.
   BufferSizes sizes() const;

@@ -44,16 +44,28 @@ long FillBuffer::changedGuard() const {
 
 FillCheck checkFill(const FillBuffer& buffer, int32_t length) {
   FillCheck check;
+  checkFill(buffer, length, check, nullptr);
+  return check;
+}
+
+void checkFill(const FillBuffer& buffer, int32_t length, FillCheck& check,
+               std::vector<Token>* spare, bool decode) {
+  check.framingOk = true;
+  check.reserveOk = true;
+  check.error.clear();
+  check.bytes = {};
   auto addError = [&check](const std::string& what) {
     if (!check.error.empty()) check.error += "; ";
     check.error += what;
   };
-  const std::string bound = std::to_string(std::max<int32_t>(buffer.size(), 0)) + " + " +
-                            std::to_string(HTM_FILL_RESERVE) + " bytes";
+  auto bound = [&buffer]() {
+    return std::to_string(std::max<int32_t>(buffer.size(), 0)) + " + " +
+           std::to_string(HTM_FILL_RESERVE) + " bytes";
+  };
   long guard = buffer.changedGuard();
   if (guard >= 0) {
     check.reserveOk = false;
-    addError("wrote past size + reserve (" + bound + "): guard byte at offset " +
+    addError("wrote past size + reserve (" + bound() + "): guard byte at offset " +
              std::to_string(guard) + " changed");
   }
   if (length < 0) {
@@ -61,15 +73,23 @@ FillCheck checkFill(const FillBuffer& buffer, int32_t length) {
     addError("negative length " + std::to_string(length));
   } else if (static_cast<size_t>(length) > buffer.room()) {
     check.reserveOk = false;
-    addError("length " + std::to_string(length) + " exceeds size + reserve (" + bound + ")");
+    addError("length " + std::to_string(length) + " exceeds size + reserve (" + bound() + ")");
   } else {
     std::string error;
-    if (!decodeTokens(buffer.data(), static_cast<size_t>(length), check.tokens, error)) {
+    const auto n = static_cast<size_t>(length);
+    size_t framed = n;
+    if (!decode) {
+      framed = checkTokens(buffer.data(), n, error);
+    } else if (!decodeTokens(buffer.data(), n, check.tokens, error, spare)) {
+      framed = 0;
+      for (const Token& t : check.tokens) framed += t.length();
+    }
+    check.bytes = std::span<const uint8_t>(buffer.data(), framed);
+    if (framed < n) {
       check.framingOk = false;
       addError(error);
     }
   }
-  return check;
 }
 
 }  // namespace htmhost

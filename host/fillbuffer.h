@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class FillBuffer {
 
 struct FillCheck {
   std::vector<Token> tokens;
+  // The well-framed bytes of the fill where the reader wrote them (up to a
+  // framing error), for reading with forEachToken; valid until the buffer
+  // is armed again.
+  std::span<const uint8_t> bytes;
   bool framingOk = true;  // the output decodes and ends on a token boundary
   bool reserveOk = true;  // length and writes stayed within size + reserve
   std::string error;      // empty when both hold
@@ -70,5 +75,11 @@ struct FillCheck {
 // Checks the buffer after a fill that reported `length` bytes, and decodes
 // them.
 FillCheck checkFill(const FillBuffer& buffer, int32_t length);
+// The same into `check`, whose tokens must be empty; the tokens are made
+// from those on `spare` while it has any (see decodeTokens).  With `decode`
+// false the framing is checked all the same, and the tokens are left in
+// `bytes` only.
+void checkFill(const FillBuffer& buffer, int32_t length, FillCheck& check,
+               std::vector<Token>* spare, bool decode = true);
 
 }  // namespace htmhost

@@ -144,8 +144,16 @@ std::unique_ptr<InputStream> InputStream::fromFile(std::FILE* file, bool own, st
 
 std::unique_ptr<FileStream> FileStream::seekable(std::FILE* file, bool own, std::string& error) {
   std::unique_ptr<FileStream> stream(new FileStream(file, own));
+  // A regular file's size is known without moving in it; the C library's
+  // buffer can then still be chosen before the first read.
+  struct stat status {};
   long end = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);
+  if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size <= LONG_MAX) {
+    end = static_cast<long>(status.st_size);
+  } else if (std::fseek(file, 0, SEEK_END) == 0) {
+    end = std::ftell(file);
+  }
   if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
     error = std::string("cannot seek: ") + std::strerror(errno);
     return nullptr;
@@ -155,6 +163,19 @@ std::unique_ptr<FileStream> FileStream::seekable(std::FILE* file, bool own, std:
     return nullptr;
   }
   stream->size_ = static_cast<int32_t>(end);
+  if (stream->size_ <= kHeldBytes) {
+    stream->held_ = true;
+    stream->bytes_.resize(static_cast<size_t>(stream->size_));
+    const size_t got = std::fread(stream->bytes_.data(), 1, stream->bytes_.size(), file);
+    if (got < stream->bytes_.size() && std::ferror(file)) {
+      stream->failed_ = true;
+      stream->failure_ = std::string("read error: ") + std::strerror(errno);
+    }
+    stream->bytes_.resize(got);
+  } else if (own) {
+    stream->buffer_ = std::make_unique<char[]>(kBufferBytes);
+    std::setvbuf(file, stream->buffer_.get(), _IOFBF, kBufferBytes);
+  }
   return stream;
 }
 
@@ -162,8 +183,22 @@ FileStream::~FileStream() {
   if (own_ && file_ != nullptr) std::fclose(file_);
 }
 
+std::optional<std::string_view> FileStream::contents() const {
+  if (!held_) return std::nullopt;
+  return std::string_view(bytes_.data(), bytes_.size());
+}
+
 int32_t FileStream::read(void* buffer, int32_t count) {
   if (buffer == nullptr || count <= 0) return 0;
+  if (held_) {
+    const int32_t held = static_cast<int32_t>(bytes_.size());
+    const int32_t n = std::max(0, std::min(count, held - position_));
+    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+    // Reading up to the end, a stream gets as far as the size it was given
+    // (as below); a file that was cut short, or failed, ends where it ends.
+    position_ += n;
+    return n;
+  }
   int32_t n = std::min(count, size_ - position_);
   if (n <= 0 || failed_) return 0;
   size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
@@ -179,7 +214,7 @@ int32_t FileStream::read(void* buffer, int32_t count) {
 int32_t FileStream::seek(int32_t offset, int32_t origin) {
   int64_t target = seekTarget(position_, size_, offset, origin);
   if (target < 0) return -1;
-  if (std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) return -1;
+  if (!held_ && std::fseek(file_, static_cast<long>(target), SEEK_SET) != 0) return -1;
   position_ = static_cast<int32_t>(target);
   return position_;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,11 +117,23 @@ class InputStream : public StreamBase {
   // words.
   virtual bool failed() const = 0;
   virtual std::string failure() const = 0;
+
+  // The whole input when the stream holds it in memory (see FileStream):
+  // the bytes a read from the start gives, for a host that looks them over
+  // without reading them through the stream.
+  virtual std::optional<std::string_view> contents() const { return std::nullopt; }
 };
 
-// A stream over a file that can seek.
+// A stream over a file that can seek.  A file of up to kHeldBytes is read
+// in one piece when the stream is made and then served from memory, as
+// often as the reader and the host go over it; a larger one is read as it
+// is asked for, through a buffer of kBufferBytes when the stream owns the
+// file.
 class FileStream final : public InputStream {
  public:
+  static constexpr int32_t kHeldBytes = 1 << 20;
+  static constexpr size_t kBufferBytes = size_t{1} << 16;
+
   // A FileStream over `file`, or null with a reason when the file cannot
   // seek or is too large for a 32-bit stream.
   static std::unique_ptr<FileStream> seekable(std::FILE* file, bool own, std::string& error);
@@ -133,6 +146,7 @@ class FileStream final : public InputStream {
 
   bool failed() const override { return failed_; }
   std::string failure() const override { return failure_; }
+  std::optional<std::string_view> contents() const override;
 
  private:
   FileStream(std::FILE* file, bool own) : file_(file), own_(own) {}
@@ -143,6 +157,9 @@ class FileStream final : public InputStream {
   std::string failure_;
   int32_t size_ = 0;
   int32_t position_ = 0;
+  bool held_ = false;
+  std::vector<char> bytes_;         // a held file: what could be read of it
+  std::unique_ptr<char[]> buffer_;  // the C library's buffer for a file read as asked
 };
 
 // The size of the input behind a HostStream: a StreamBase says it (0 when

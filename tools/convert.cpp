@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,7 +22,11 @@ constexpr int32_t kSniffBytes = 4096;
 // True when the first bytes hold a NUL: no HTML document does, while
 // images, archives and executables nearly always do.  Leaves the stream at
 // its start.
-bool looksBinary(HostStream* stream) {
+bool looksBinary(htmhost::InputStream& input) {
+  if (const auto bytes = input.contents()) {
+    return std::memchr(bytes->data(), 0, std::min<size_t>(bytes->size(), kSniffBytes)) != nullptr;
+  }
+  HostStream* stream = input.stream();
   std::vector<char> head(kSniffBytes);
   const int32_t got = stream->read(stream, head.data(), kSniffBytes);
   stream->seek(stream, 0, 0);
@@ -50,7 +55,7 @@ int convertStream(htmhost::InputStream& source, const std::string& name, const s
     message = "htmread: " + name + ": " + stream->failure();
     return kExitFile;
   };
-  if (looksBinary(stream->stream())) {
+  if (looksBinary(*stream)) {
     message = "htmread: " + name + ": binary data, not an HTML document";
     return kExitFile;
   }
@@ -66,8 +71,10 @@ int convertStream(htmhost::InputStream& source, const std::string& name, const s
   if (options.charset) {
     settings.defaultCharset = *options.charset;
   } else if (options.format->convertsText) {
+    const auto bytes = stream->contents();
     settings.defaultCharset =
-        htmhost::detectDefaultCharset(stream->stream()).value_or(htmhost::kCharsetWestern);
+        bytes ? htmhost::detectDefaultCharset(*bytes)
+              : htmhost::detectDefaultCharset(stream->stream()).value_or(htmhost::kCharsetWestern);
   }
   if (stream->failed()) return failedInput();
   std::optional<DocumentScan> scan;
@@ -95,8 +102,10 @@ int convertStream(htmhost::InputStream& source, const std::string& name, const s
     if (!out) writeError = std::strerror(errno);
     return writeError.empty();
   };
+  htmhost::RunOptions fillOptions = runOptions;
+  fillOptions.keepTokens = !writer->readsInPlace();
   const htmhost::RunStatus status =
-      htmhost::streamDocument(host, stream->stream(), runOptions, htmhost::SessionSink(sink));
+      htmhost::streamDocument(host, stream->stream(), fillOptions, htmhost::SessionSink(sink));
   host.notifier().observe(nullptr);
   if (writeError.empty()) writer->finish();
   if (stream->failed()) return failedInput();

@@ -47,6 +47,9 @@ class FormatWriter {
   virtual void event(const htmhost::Event& /*event*/) {}
   // After the last fill.
   virtual void finish() {}
+  // True for a writer that reads each fill's tokens in place (Fill::bytes)
+  // rather than from Fill::tokens, which the run then leaves empty.
+  virtual bool readsInPlace() const { return false; }
 };
 
 struct Format {

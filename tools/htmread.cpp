@@ -1,9 +1,9 @@
 // htmread: converts HTML documents with the reader and the reference host,
 // to the reader's token listing, JSON Lines, UTF-8 text or RTF.
 //
-// Each output is written fill by fill as the reader makes it, and input
-// that cannot seek is kept in a spool file rather than in memory, so
-// htmread's memory does not grow with the document.
+// Each output is written as the reader makes it, through one buffer of
+// 64 KiB, and input that cannot seek is kept in a spool file rather than in
+// memory, so htmread's memory does not grow with the document.
 //
 // Exit status: 0 every input done; 1 an input cannot be read or an output
 // cannot be written; 2 bad usage; 3 the reader's output failed a host check

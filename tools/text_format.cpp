@@ -9,6 +9,9 @@
 // neither does this form.
 #include <htmreader/htmreader.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,12 @@ class TextWriter final : public FormatWriter {
 
   void fill(htmhost::Session& session, const htmhost::Session::Fill& fill,
             const htmhost::FaceNames&) override {
-    for (const htmhost::Token& token : fill.tokens) take(session, token);
+    htmhost::forEachToken(fill.bytes, [&](const htmhost::TokenView& t) { take(session, t); });
     out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();
   }
+
+  bool readsInPlace() const override { return true; }
 
   void finish() override {
     converter_.flush(text_);
@@ -46,41 +51,100 @@ class TextWriter final : public FormatWriter {
 
   // Spaces at the end of a line or before a tab are dropped, and line ends before the
   // first text: they are where runs and breaks meet, not the document's.
+  //
+  // Words, and the single spaces between them, go out as one piece: a space
+  // with a word on either side is never dropped.
   void put(std::string_view text) {
-    for (char c : text) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+      const char c = text[i];
       if (c == ' ') {
         ++spaces_;
+        ++i;
         continue;
       }
       if (c == '\n' || c == '\t') {
         spaces_ = 0;
+        ++i;
         if (c == '\n' && !sawText_) continue;
-      } else {
-        text_.append(spaces_, ' ');
-        spaces_ = 0;
-        sawText_ = true;
+        text_ += c;
+        atLineStart_ = c == '\n';
+        continue;
       }
-      text_ += c;
-      atLineStart_ = c == '\n';
+      size_t end = i + 1;
+      for (;;) {
+        end = nextStop(text, end);
+        if (end == n) break;
+        const char stop = text[end];
+        if (stop == ' ' && end + 1 < n && !breaksWords(text[end + 1])) {
+          end += 2;
+        } else if (breaksWords(stop)) {
+          break;
+        } else {
+          ++end;  // another control character: part of the word
+        }
+      }
+      if (spaces_ > 0) text_.append(spaces_, ' ');
+      spaces_ = 0;
+      sawText_ = true;
+      text_.append(text.data() + i, end - i);
+      atLineStart_ = false;
+      i = end;
     }
+  }
+  static bool breaksWords(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+  // The offset of the first byte from `from` on where a word may end: a
+  // space or a control character, but for a space before a byte that is
+  // neither; the size when there is none.  Eight bytes at a time where
+  // words are little-endian, with exact byte tests (no carry crosses a
+  // byte).
+  static size_t nextStop(std::string_view text, size_t from) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+      constexpr uint64_t kHigh = 0x8080808080808080ull;
+      constexpr uint64_t kSpaces = 0x2020202020202020ull;
+      for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        // The high bit of each byte below 0x21.
+        const uint64_t blank = ~(((word & kLow) + 0x5F5F5F5F5F5F5F5Full) | word) & kHigh;
+        if (blank == 0) continue;
+        const uint64_t x = word ^ kSpaces;
+        const uint64_t space = ~(((x & kLow) + kLow) | x) & kHigh;
+        // Spaces before a byte of this word that is not blank.
+        const uint64_t joining = space & ~(blank >> 8) & (kHigh >> 8);
+        const uint64_t stops = blank & ~joining;
+        if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops) / 8);
+      }
+    }
+    for (; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(p[i]);
+      if (c > ' ') continue;
+      if (c == ' ' && i + 1 < n && static_cast<unsigned char>(p[i + 1]) > ' ') continue;
+      return i;
+    }
+    return n;
   }
   void endLine() {
     if (!atLineStart_ && sawText_) put("\n");
   }
   bool inTable() const { return !tables_.empty(); }
 
-  void take(htmhost::Session& session, const htmhost::Token& t) {
+  void take(htmhost::Session& session, const htmhost::TokenView& t) {
     if (t.code == TK_TEXT || t.code == TK_TAB || t.code == TK_CELL || t.code == TK_TABLE)
       afterRule_ = false;
     switch (t.code) {
       case TK_TEXT: {
-        std::string utf8;
-        converter_.convert(
-            std::string_view(reinterpret_cast<const char*>(t.operands.data()) + 4, t.u32(0)), utf8);
-        if (!sawText_ && utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
+        std::string_view text = converter_.view(
+            std::string_view(reinterpret_cast<const char*>(t.operands.data()) + 4, t.u32(0)), run_);
+        if (!sawText_ && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
         // A soft space where a space is already pending adds nothing.
-        if (utf8 == " " && (spaces_ > 0 || atLineStart_)) break;
-        put(utf8);
+        if (text == " " && (spaces_ > 0 || atLineStart_)) break;
+        put(text);
         break;
       }
       case TK_CHARSET:
@@ -159,6 +223,7 @@ class TextWriter final : public FormatWriter {
   const WriterSettings& settings_;
   htmhost::Utf8Converter converter_;
   std::string text_;
+  std::string run_;  // the UTF-8 form of the run at hand, where it is converted
   bool atLineStart_ = true;
   bool sawText_ = false;    // something other than spaces and line ends
   size_t spaces_ = 0;       // spaces held back until the line goes on

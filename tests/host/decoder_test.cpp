@@ -48,6 +48,13 @@ TEST_P(WellFormed, DecodesEveryToken) {
     again.insert(again.end(), bytes.begin(), bytes.end());
   }
   EXPECT_EQ(again, c.bytes);
+  // Checked and read in place, the bytes give the same tokens.
+  EXPECT_EQ(htmhost::checkTokens(c.bytes.data(), c.bytes.size(), error), c.bytes.size());
+  std::vector<Token> inPlace;
+  htmhost::forEachToken(c.bytes, [&](const htmhost::TokenView& t) {
+    inPlace.push_back(Token{t.code, {t.operands.begin(), t.operands.end()}});
+  });
+  EXPECT_EQ(inPlace, out);
 }
 
 std::vector<uint8_t> tabs(uint32_t n) {
@@ -141,6 +148,13 @@ TEST_P(Malformed, IsRejectedAtItsOffset) {
   EXPECT_EQ(error, c.error);
   // The tokens before the fault are kept.
   EXPECT_EQ(out.size(), c.tokensBefore);
+  // Checking alone finds the same fault, after the same tokens.
+  std::string checked;
+  const size_t framed = htmhost::checkTokens(c.bytes.data(), c.bytes.size(), checked);
+  EXPECT_EQ(checked, c.error);
+  size_t before = 0;
+  for (const Token& t : out) before += t.length();
+  EXPECT_EQ(framed, before);
 }
 
 const std::vector<uint8_t> kBreak = frame(TK_BREAK);
@@ -215,8 +229,59 @@ INSTANTIATE_TEST_SUITE_P(
                       "byte offset 0: SHADE length 6, expected 10", 0}),
     [](const testing::TestParamInfo<MalformedCase>& p) { return std::string(p.param.name); });
 
+// Tokens made from recycled ones are those a fresh decode gives: no
+// operand byte, count or code of the earlier fill is left in them, and their
+// storage is the recycled storage rather than new.
+TEST(SpareTokens, DecodeLikeFreshTokensAndReuseTheirStorage) {
+  const std::vector<uint8_t> first =
+      concat({frame(TK_TEXT, Ops().u32(11).text("eleven char")), tabs(3), frame(TK_BREAK),
+              frame(TK_TEXT, Ops().u32(2).text("ab"))});
+  const std::vector<uint8_t> second =
+      concat({frame(TK_TEXT, Ops().u32(1).text("z")), frame(TK_CELL),
+              frame(TK_LINK, Ops().u8(1).u32(0).u32(0x990000).u32(1).u32(0)),
+              frame(TK_TEXT, Ops().u32(5).text("fifth")), frame(TK_RULE), tabs(1)});
+  std::vector<Token> tokens;
+  std::vector<Token> spare;
+  std::string error;
+  ASSERT_TRUE(decodeTokens(first.data(), first.size(), tokens, error, &spare)) << error;
+  std::vector<const uint8_t*> storage;
+  for (const Token& t : tokens)
+    if (t.operands.capacity() > 0) storage.push_back(t.operands.data());
+  htmhost::recycleTokens(tokens, spare);
+  EXPECT_TRUE(tokens.empty());
+  EXPECT_EQ(spare.size(), 4u);
+
+  ASSERT_TRUE(decodeTokens(second.data(), second.size(), tokens, error, &spare)) << error;
+  std::vector<Token> fresh;
+  ASSERT_TRUE(decodeTokens(second.data(), second.size(), fresh, error)) << error;
+  EXPECT_EQ(tokens, fresh);
+  EXPECT_TRUE(spare.empty());
+  size_t reused = 0;
+  for (const Token& t : tokens)
+    for (const uint8_t* old : storage) reused += t.operands.data() == old ? 1 : 0;
+  EXPECT_EQ(reused, storage.size());
+}
+
+// What is kept between fills stays small: large operand storage is
+// released, and no more than kSpareTokens are held.
+TEST(SpareTokens, KeepOnlySmallStorageAndABoundedCount) {
+  std::vector<Token> tokens(htmhost::kSpareTokens + 10, Token{TK_BREAK, {}});
+  tokens.front().operands.resize(htmhost::kSpareOperandBytes + 1);
+  tokens.back().operands.resize(8);
+  std::vector<Token> spare;
+  htmhost::recycleTokens(tokens, spare);
+  EXPECT_TRUE(tokens.empty());
+  EXPECT_EQ(spare.size(), htmhost::kSpareTokens);
+  for (const Token& t : spare) EXPECT_LE(t.operands.capacity(), htmhost::kSpareOperandBytes);
+}
+
 TEST(TokenOperands, ReadLittleEndianAndRefuseToReadPastTheEnd) {
   Token t = hosttest::token(TK_FONT, Ops().u32(0x01020304).u32(0xFFFFFFFE));
+  const htmhost::TokenView view{t.code, t.operands};
+  EXPECT_EQ(view.u8(0), 0x04);
+  EXPECT_EQ(view.u32(4), 0xFFFFFFFEu);
+  EXPECT_THROW(view.u32(5), std::out_of_range);
+  EXPECT_THROW(view.u8(8), std::out_of_range);
   EXPECT_EQ(t.u8(0), 0x04);
   EXPECT_EQ(t.u32(0), 0x01020304u);
   EXPECT_EQ(t.i32(4), -2);

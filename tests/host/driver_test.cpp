@@ -220,6 +220,68 @@ TEST_F(DriverTest, SessionCallsTheQuestionsThroughTheTable) {
   EXPECT_EQ(fake::script().freeCalls, 1) << "freed once only";
 }
 
+// One record for every fill: each fill's tokens and findings are its own,
+// none left from the fill before, whether that one failed or not.
+TEST_F(DriverTest, AFillRecordUsedAgainHoldsOnlyItsOwnFill) {
+  fake::script().fills = {
+      {.bytes = concat({text("first"), frame(TK_BREAK), text("xy")}), .percent = 30},
+      {.bytes = concat({frame(TK_BREAK), {TK_TEXT, 3}}),
+       .percent = 60,
+       .strayWriteAt = 16 + HTM_FILL_RESERVE},
+      {.bytes = text("z"), .percent = 100}};
+  htmhost::Session session(host, 0);
+  ASSERT_TRUE(session.ok()) << session.error();
+  session.init(stream.stream(), 10);
+  htmhost::Session::Fill fill;
+  session.fill(16, fill);
+  EXPECT_EQ(htmhost::listing(fill.tokens), "TEXT \"first\"\nBREAK\nTEXT \"xy\"\n");
+  EXPECT_TRUE(fill.error.empty()) << fill.error;
+  session.fill(16, fill);
+  EXPECT_FALSE(fill.framingOk);
+  EXPECT_FALSE(fill.reserveOk);
+  EXPECT_EQ(htmhost::listing(fill.tokens), "BREAK\n");
+  session.fill(16, fill);
+  EXPECT_TRUE(fill.framingOk);
+  EXPECT_TRUE(fill.reserveOk);
+  EXPECT_TRUE(fill.error.empty()) << fill.error;
+  EXPECT_EQ(htmhost::listing(fill.tokens), "TEXT \"z\"\n");
+  EXPECT_EQ(fill.percent, 100);
+  EXPECT_EQ(fill.size, 16);
+}
+
+// Without kept tokens a run checks every fill as ever, and a sink reads
+// the same tokens in place: up to a framing error, none after it.
+TEST_F(DriverTest, TokensReadInPlaceAreTheTokensKept) {
+  std::vector<uint8_t> cut = text("cut");
+  cut.resize(7);
+  fake::script().fills = {{.bytes = concat({text("one"), frame(TK_BREAK)}), .percent = 40},
+                          {.bytes = concat({frame(TK_CELL), cut}), .percent = 70},
+                          {.bytes = text("two"), .percent = 100}};
+  RunResult kept = run();
+  fake::reset();
+  fake::script().fills = {{.bytes = concat({text("one"), frame(TK_BREAK)}), .percent = 40},
+                          {.bytes = concat({frame(TK_CELL), cut}), .percent = 70},
+                          {.bytes = text("two"), .percent = 100}};
+  std::vector<htmhost::Token> inPlace;
+  size_t keptByFills = 0;
+  auto sink = [&](const htmhost::Session::Fill& fill, const htmhost::FaceNames&) {
+    keptByFills += fill.tokens.size();
+    htmhost::forEachToken(fill.bytes, [&](const htmhost::TokenView& t) {
+      inPlace.push_back(htmhost::Token{t.code, {t.operands.begin(), t.operands.end()}});
+    });
+    return true;
+  };
+  RunOptions options;
+  options.keepTokens = false;
+  const htmhost::RunStatus status =
+      htmhost::streamDocument(host, stream.stream(), options, htmhost::FillSink(sink));
+  EXPECT_EQ(keptByFills, 0u);
+  EXPECT_EQ(inPlace, kept.tokens);
+  EXPECT_EQ(htmhost::listing(inPlace), "TEXT \"one\"\nBREAK\nCELL\nTEXT \"two\"\n");
+  EXPECT_FALSE(status.framingOk);
+  EXPECT_EQ(status.error, kept.error);
+}
+
 TEST_F(DriverTest, SessionSeesAUrlWrittenPastItsCapacity) {
   fake::script().urlExtra = 1;
   htmhost::Session session(host, 0);

@@ -222,6 +222,34 @@ TEST_F(FileStreamTest, ReadsAndSeeksAFile) {
   EXPECT_FALSE(f->failed());
 }
 
+// A small file is held in memory and shown whole; a large one is read as
+// asked.  Both read and seek alike, the large one across its buffer.
+TEST_F(FileStreamTest, HoldsASmallFileAndReadsALargeOneAsAsked) {
+  std::string small = "<p>small</p>";
+  std::string large;
+  for (int i = 0; large.size() <= static_cast<size_t>(FileStream::kHeldBytes); ++i)
+    large += "<p>line " + std::to_string(i) + "</p>\n";
+  for (const std::string* contents : {&small, &large}) {
+    std::string error;
+    auto f = FileStream::open(write("doc.html", *contents), error);
+    ASSERT_NE(f, nullptr) << error;
+    const bool held = contents == &small;
+    ASSERT_EQ(f->contents().has_value(), held);
+    if (held) {
+      EXPECT_EQ(*f->contents(), *contents);
+    }
+    HostStream* s = f->stream();
+    EXPECT_EQ(f->size(), static_cast<int32_t>(contents->size()));
+    EXPECT_EQ(readSome(s, static_cast<int32_t>(contents->size()) + 10), *contents);
+    const int32_t back = static_cast<int32_t>(contents->size()) - 7;
+    EXPECT_EQ(s->seek(s, back, 0), back);
+    EXPECT_EQ(readSome(s, 100), contents->substr(static_cast<size_t>(back)));
+    EXPECT_EQ(s->seek(s, 3, 0), 3);
+    EXPECT_EQ(readSome(s, 4), contents->substr(3, 4));
+    EXPECT_FALSE(f->failed());
+  }
+}
+
 TEST_F(FileStreamTest, MissingFileIsNamedInTheError) {
   std::string error;
   std::string path = (dir / "absent.html").string();

@@ -87,7 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"Surrogate", "\xED\xA0\x80", false, 0},
                       Utf8Case{"AboveTheLast", "\xF4\x90\x80\x80", false, 0},
                       Utf8Case{"LoneContinuation", "a\x80", false, 0},
-                      Utf8Case{"Windows1252", "caf\xE9!", false, 0}),
+                      Utf8Case{"Windows1252", "caf\xE9!", false, 0},
+                      // Past whole words of ASCII, which are looked at eight bytes at a time.
+                      Utf8Case{"OverlongAfterLongAscii", std::string(13, 'a') + "\xC0\xAF", false,
+                               0},
+                      Utf8Case{"CutAfterLongAscii", std::string(17, 'a') + "\xF0\x9F\x98", true, 3},
+                      Utf8Case{"AsciiBetweenCharacters",
+                               "\xC3\xA9" + std::string(9, 'b') + "\xE2\x82\xAC" +
+                                   std::string(16, 'c') + "\xC3\xA9",
+                               true, 0},
+                      Utf8Case{"StrayByteAfterTwoWords", std::string(16, 'd') + "\xE9!", false, 0}),
     htmtest::CaseName());
 
 struct DefaultCase {
@@ -104,6 +113,8 @@ TEST_P(DefaultCharset, FollowsTheBytes) {
   htmhost::MemoryStream stream(GetParam().bytes);
   EXPECT_EQ(htmhost::detectDefaultCharset(stream.stream()), GetParam().expected);
   EXPECT_EQ(stream.position(), 0);
+  // The same bytes in memory.
+  EXPECT_EQ(htmhost::detectDefaultCharset(std::string_view(GetParam().bytes)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +127,75 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(65535, 'a') + "\xE2\x82\xAC" + "z", 53},
                       DefaultCase{"CutAtTheEnd", "abc\xE2\x82", 7}),
     htmtest::CaseName());
+
+// The count of ASCII bytes, with the first high byte at every offset of
+// two words and in the bytes after them.
+TEST(AsciiPrefix, EndsAtTheFirstHighByte) {
+  for (size_t at = 0; at <= 20; ++at) {
+    std::string bytes(at, 'a');
+    bytes += '\x80';
+    bytes += std::string(7, 'b');
+    EXPECT_EQ(htmhost::asciiPrefix(bytes), at) << "high byte at " << at;
+    EXPECT_EQ(htmhost::asciiPrefix(std::string(at, 'a')), at);
+  }
+  EXPECT_EQ(htmhost::asciiPrefix("\xFF"), 0u);
+}
+
+// A run that is its own UTF-8 form comes back as itself, not copied; any
+// other is converted into the scratch string.
+TEST(Utf8Converter, ViewGivesARunThatNeedsNoConversionAsItIs) {
+  std::string scratch = "old";
+  Utf8Converter western(htmhost::kCharsetWestern);
+  const std::string ascii = "plain ASCII text of more than eight bytes";
+  EXPECT_EQ(western.view(ascii, scratch).data(), ascii.data());
+  const std::string accented = "caf\xE9";
+  const std::string_view converted = western.view(accented, scratch);
+  EXPECT_EQ(converted, "caf\xC3\xA9");
+  EXPECT_EQ(converted.data(), scratch.data());
+
+  Utf8Converter utf8(htmhost::kCharsetUtf8);
+  const std::string whole = "caf\xC3\xA9 \xE2\x82\xAC";
+  EXPECT_EQ(utf8.view(whole, scratch).data(), whole.data());
+  // A character the run ends inside of waits for the next run.
+  EXPECT_EQ(utf8.view("ab\xE2\x82", scratch), "ab");
+  EXPECT_EQ(utf8.view("\xAC!", scratch), "\xE2\x82\xAC!");
+
+  // ISO-2022-JP shifts with ASCII bytes: they are converted, never passed.
+  Utf8Converter jis(htmhost::kCharsetWestern);
+  jis.setCharset(55);
+  EXPECT_EQ(jis.view("\x1B$BF|\x1B(B", scratch), "\xE6\x97\xA5");
+}
+
+// Where the converter passes UTF-8 through, it gives what the C library's
+// own conversion gives, at the bounds of every sequence length and for the
+// characters other layers treat specially.
+TEST(Utf8Converter, PassedUtf8IsWhatTheCLibraryMakesOfIt) {
+  const std::string cases[] = {
+      "\xC2\x80",     "\xDF\xBF",         "\xE0\xA0\x80",     "\xED\x9F\xBF",
+      "\xEE\x80\x80", "\xEF\xBB\xBF",     "\xEF\xBF\xBD",     "\xEF\xBF\xBE",
+      "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "mixed \xC3\xA9 and \xE2\x80\xA2",
+  };
+  iconv_t library = iconv_open("UTF-8", "UTF-8");
+  ASSERT_NE(library, reinterpret_cast<iconv_t>(-1));
+  for (const std::string& bytes : cases) {
+    std::string in = bytes;
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char out[64];
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    ASSERT_NE(iconv(library, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1))
+        << "the C library refuses " << testing::PrintToString(bytes);
+    for (uint32_t declared : {htmhost::kCharsetNone, htmhost::kCharsetUtf8}) {
+      Utf8Converter converter(htmhost::kCharsetUtf8);
+      converter.setCharset(declared);
+      std::string scratch;
+      EXPECT_EQ(converter.view(bytes, scratch), std::string(out, outPtr))
+          << testing::PrintToString(bytes);
+    }
+  }
+  iconv_close(library);
+}
 
 TEST(Utf8Converter, JoinsACharacterSplitBetweenRuns) {
   Utf8Converter converter(htmhost::kCharsetWestern);

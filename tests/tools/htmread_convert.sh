@@ -118,6 +118,25 @@ done
 yes '<p>a line of text for a large document' | head -c 6000000 > large.html
 "$htmread" -t text large.html > /dev/null 2> err.txt || fail "large.html: exit $?"
 [ ! -s err.txt ] || fail "output on standard error without a terminal: $(head -c 200 err.txt)"
+# Output of many buffers: the same bytes to standard output, to -o FILE and
+# into a folder; a full disk behind -o FILE is one line and exit 1.
+"$htmread" -t text large.html > large-stdout.txt || fail "large.html to standard output: exit $?"
+"$htmread" -t text -o large-file.txt large.html || fail "large.html -o FILE: exit $?"
+rm -rf large-dir
+"$htmread" -t text -o large-dir large.html "$examples/plain.html" || fail "large.html into a folder: exit $?"
+[ "$(wc -c < large-stdout.txt)" -gt 1000000 ] || fail "large.html: $(wc -c < large-stdout.txt) bytes of text"
+cmp -s large-stdout.txt large-file.txt || fail "large.html: -o FILE differs from standard output"
+cmp -s large-stdout.txt large-dir/large.txt || fail "large.html: the folder's file differs"
+# A failed conversion takes away the file it began, but not what -o names
+# when that is no file (here a pipe, as it could be a device).
+printf 'old' > begun.txt
+"$htmread" -t text -o begun.txt missing.html 2> /dev/null
+[ $? -eq 1 ] && [ ! -e begun.txt ] || fail "the output of a failed conversion is left"
+mkfifo pipe.out
+cat pipe.out > /dev/null &
+"$htmread" -t text -o pipe.out missing.html 2> /dev/null
+[ $? -eq 1 ] && [ -p pipe.out ] || fail "a failed conversion took the pipe -o names away"
+wait
 
 # Every form streams: its peak memory on a large input with tables stays
 # under the same bound as the listing's, and does not grow from a document

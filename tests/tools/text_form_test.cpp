@@ -105,6 +105,19 @@ TEST_P(TextForm, GivesTheExpectedText) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, TextForm, ::testing::ValuesIn(kCases), htmtest::CaseName());
 
+// Preformatted text keeps its spaces between words, single or double, and
+// drops those before a tab or a line end, wherever they fall in the
+// eight-byte words the writer looks at.
+TEST(TextFormSpaces, AreKeptOrDroppedAtEveryOffsetOfAWord) {
+  for (size_t k = 1; k <= 17; ++k) {
+    const std::string a(k, 'a');
+    const std::string d(k, 'd');
+    const std::string html =
+        "<pre>" + a + "  b c   \n" + d + " \te  f" + std::string(k, ' ') + "</pre>";
+    EXPECT_EQ(convertDocument(html, "text"), a + "  b c\n" + d + "\te  f\n\n") << "offset " << k;
+  }
+}
+
 // A long Shift_JIS run crosses many fills at a one-byte buffer: no character
 // is cut, whatever the fill size.
 TEST(TextFormFills, DoubleByteTextIsTheSameAtEveryBufferSize) {
