@@ -62,6 +62,22 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return 1;
 }
 
+// From a lead byte at p: past every double-byte character up to limit.
+// Four characters are looked at a time while the fourth one's lead byte lies
+// before limit; the loop after them steps one character at a time as the
+// plain rule does, and never past the end of the input.
+[[gnu::always_inline]] inline uint8_t* skipLeadStretch(const ByteClasses& t, uint8_t* p,
+                                                       const uint8_t* limit, const uint8_t* end) {
+  const uint8_t* cls = t.cls;
+  while (limit - p > 8 && ((cls[p[2]] == kLead) & (cls[p[4]] == kLead) & (cls[p[6]] == kLead) &
+                           (cls[p[8]] == kLead)))
+    p += 8;
+  do {
+    p = p + 2 <= end ? p + 2 : p + 1;
+  } while (p < limit && cls[*p] == kLead);
+  return p;
+}
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
 // the first byte that needs handling of its own, or at limit.
 void takeRun(HtmContext* cx, uint8_t* limit) {
@@ -84,15 +100,11 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
       if (p >= limit) break;
     }
     switch (cls[*p]) {
-      case kLead: {
+      case kLead:
         // Double-byte text comes in long stretches of lead and trail bytes.
         s.spaceAllowed = 1;
-        const uint8_t* end = w.inputEnd;
-        do {
-          p = p + 2 <= end ? p + 2 : p + 1;
-        } while (p < limit && cls[*p] == kLead);
+        p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
         continue;
-      }
       case kSpace:
         if (s.spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
@@ -284,6 +296,11 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
     }
   }
   return p;
+}
+
+uint8_t* skipDoubleByte(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
+                        const uint8_t* end) {
+  return skipLeadStretch(t, p, limit, end);
 }
 
 int32_t writePendingRun(HtmContext* cx) {

@@ -220,4 +220,43 @@ TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
   }
 }
 
+// The double-byte skip looks at four characters a time; it must stop where
+// stepping one character at a time stops: at the first byte before limit that
+// is not a lead byte, at limit, or at the end of the input when a lead byte
+// is its last byte.
+TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
+  ByteClasses t{};
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    t.cls[b] = lead ? kLead : b < 0x20 ? kControl : b == '<' ? kTagOpen : kPrintable;
+  }
+  t.firstLead = 0x81;
+  // Lead bytes, trail bytes that are lead bytes too, and bytes that end a
+  // stretch: a letter, a half-width katakana, '<' and a line end.
+  const uint8_t alphabet[] = {0x82, 0x83, 0x88, 0xE0, 0x9F, 0x40, 0xA0, 0xB1, 'a', '<', '\n'};
+  uint32_t state = 7;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> bytes(96);
+    for (uint8_t& b : bytes) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t r = (state >> 16) % 64;
+      // Mostly lead bytes, so that long stretches reach the loop of four.
+      b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>(0x81 + r % 16);
+    }
+    const size_t start = static_cast<size_t>(round % 5);
+    bytes[start] = 0x82;
+    const size_t limit = start + 1 + static_cast<size_t>(round % 61);
+    // The input ends at limit or a byte after it in some rounds, further on
+    // in the others.
+    const size_t end = round % 3 == 0 ? limit : round % 3 == 1 ? limit + 1 : bytes.size();
+    size_t want = start;
+    do {
+      want = want + 2 <= end ? want + 2 : want + 1;
+    } while (want < limit && t.cls[bytes[want]] == kLead);
+    const uint8_t* got =
+        skipDoubleByte(t, bytes.data() + start, bytes.data() + limit, bytes.data() + end);
+    ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want) << "round " << round;
+  }
+}
+
 }  // namespace
