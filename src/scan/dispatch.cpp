@@ -26,19 +26,12 @@ bool isLetter(uint8_t b) {
   return lower >= 'a' && lower <= 'z';
 }
 
-int32_t length(const char* s) {
-  int32_t n = 0;
-  while (s[n] != '\0') ++n;
-  return n;
-}
-
-// Does the row match the name whose first letter is just before p?  Most
-// rows of a letter differ from the name in their first letter after it, so
-// that letter is looked at before the whole comparison.
-bool rowMatches(const TagRow& row, const uint8_t* p) {
-  const uint8_t first = static_cast<uint8_t>(row.after[0]);
-  if (first != 0 && row.match <= kDirect && (first | 0x20) != (p[0] | 0x20)) return false;
-  const int32_t n = length(row.after);
+// Does row i match the name whose first letter is just before p?  The
+// candidate masks have already left out the rows whose first compared letter
+// differs from p[0].
+bool rowMatches(int32_t i, const uint8_t* p) {
+  const TagRow& row = TagTable[i];
+  const int32_t n = TagTableAfterLengths[i];
   switch (row.match) {
     case kPrefix:
       return tagCompare(row.after, p, n) == 0;
@@ -178,7 +171,7 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
   for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
        i = nextRow(c, i + 1, w.readPtr)) {
     const TagRow& row = TagTable[i];
-    if (!rowMatches(row, w.readPtr)) continue;
+    if (!rowMatches(i, w.readPtr)) continue;
     w.readPtr += row.steps;
     if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
     const int32_t ok = row.handler(cx, open);
