@@ -135,7 +135,7 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
 // all the same.  The end of the input first means the tag was cut off: its
 // '<' is text, and scanning resumes after it.  When a handler refilled the
 // window on the way, the '<' is gone from it, and the tag ends with the input.
-void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+[[gnu::noinline]] void scanPastTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   InputWindow& w = cx->window;
   const bool kept = tagStartKept(cx, refills);
   uint8_t* const from = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
@@ -152,6 +152,16 @@ void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   if (cx->scan.suppressText == 0) writeLessThan(cx);
   cx->scan.spaceAllowed = 1;
   w.readPtr = lt;
+}
+
+// Scans past the tag as scanPastTag does.  Most handlers stop on the tag's
+// '>', where that scan would end at once: that case is decided here, without
+// a call.  (After a refill lt is stale; the test then only misses the case.)
+inline void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  InputWindow& w = cx->window;
+  uint8_t* const p = w.readPtr;
+  if (p > lt && p < w.inputEnd && *p == '>' && cx->scanClasses.cls['>'] != kLead) return;
+  scanPastTag(cx, lt, refills);
 }
 
 // The first row of letter c from row `from` on that can match the name at
