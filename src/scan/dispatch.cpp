@@ -3,6 +3,8 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -69,65 +71,16 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
-// The first '>' or '<' from p on, or null.  With quotes, a value in quotes
-// after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
-// quote that does not close before the end of the window gives null.
-uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
-  const InputWindow& w = cx->window;
-  // Inside a tag, double-byte characters are those of the tag character set.
-  const uint8_t* cls = cx->scanClasses.cls;
-  const uint8_t* const end = w.inputEnd;
-  uint8_t quote = 0;
-  bool afterEquals = false;
-#if defined(__SSE2__)
-  // A quoted value (a class list, an address) is passed over sixteen bytes
-  // at a time up to its closing quote; a byte that may begin a double-byte
-  // character stops the skip too, and the loop below decides on it.  The
-  // last bytes of the window, and everything outside quotes, where a tag's
-  // stretches are short, go one at a time.
-  const int32_t firstLead = cx->scanClasses.firstLead;
-  const bool leads = firstLead < 256;
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? firstLead : 0xFF));
-#endif
-  while (p < end) {
-#if defined(__SSE2__)
-    if (quote != 0) {
-      const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
-      while (end - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_cmpeq_epi8(x, q);
-        if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
-        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-          p += __builtin_ctz(mask);
-          break;
-        }
-        p += 16;
-      }
-      if (p >= end) break;
-    }
-#endif
-    const uint8_t b = *p;
-    if (cls[b] == kLead) {
-      p += 2;
-      afterEquals = false;
-      continue;
-    }
-    if (quote != 0) {
-      if (b == quote) quote = 0;
-    } else if (b == '>' || b == '<') {
-      return p;
-    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
-      quote = b;
-    } else if (b == '=') {
-      afterEquals = true;
-    } else if (b > 0x20) {
-      afterEquals = false;
-    }
-    ++p;
-  }
-  return nullptr;
+// 1 for the bytes of a name or unquoted value in a tag, which tagEnd steps
+// over outside quotes with no decision of their own: ASCII from 0x21 up, but
+// for '<', '>', '=' and the quotes.
+constexpr std::array<uint8_t, 256> wordBytes() {
+  std::array<uint8_t, 256> word{};
+  for (int32_t b = 0x21; b < 0x80; ++b) word[b] = 1;
+  for (uint8_t b : {'<', '>', '=', '"', '\''}) word[b] = 0;
+  return word;
 }
+constexpr std::array<uint8_t, 256> kWordByte = wordBytes();
 
 // Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
 // resumes at that '<'.  Quoted values are passed over whole, unless a quote
@@ -208,6 +161,72 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
 }
 
 }  // namespace
+
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
+  const InputWindow& w = cx->window;
+  // Inside a tag, double-byte characters are those of the tag character set.
+  const uint8_t* cls = cx->scanClasses.cls;
+  const uint8_t* const end = w.inputEnd;
+  uint8_t quote = 0;
+  bool afterEquals = false;
+  // No byte below 0x80 begins a double-byte character.
+  const bool asciiWords = cx->scanClasses.firstLead >= 0x80;
+#if defined(__SSE2__)
+  // A quoted value (a class list, an address) is passed over sixteen bytes
+  // at a time up to its closing quote; a byte that may begin a double-byte
+  // character stops the skip too, and the loop below decides on it.  The
+  // last bytes of the window, and everything outside quotes, where a tag's
+  // stretches are short, go one at a time.
+  const int32_t firstLead = cx->scanClasses.firstLead;
+  const bool leads = firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? firstLead : 0xFF));
+#endif
+  while (p < end) {
+#if defined(__SSE2__)
+    if (quote != 0) {
+      const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
+      while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_cmpeq_epi8(x, q);
+        if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+          p += __builtin_ctz(mask);
+          break;
+        }
+        p += 16;
+      }
+      if (p >= end) break;
+    }
+#endif
+    const uint8_t b = *p;
+    if (cls[b] == kLead) {
+      p += 2;
+      afterEquals = false;
+      continue;
+    }
+    if (quote != 0) {
+      if (b == quote) quote = 0;
+    } else if (b == '>' || b == '<') {
+      return p;
+    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      quote = b;
+    } else if (b == '=') {
+      afterEquals = true;
+    } else if (b > 0x20) {
+      afterEquals = false;
+      // The rest of a name or an unquoted value goes in a loop of its own:
+      // its bytes would each come here again.
+      if (asciiWords) {
+        ++p;
+        while (p < end && kWordByte[*p] != 0) ++p;
+        continue;
+      }
+    }
+    ++p;
+  }
+  return nullptr;
+}
 
 int32_t dispatchTag(HtmContext* cx) {
   InputWindow& w = cx->window;
