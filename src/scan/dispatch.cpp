@@ -113,7 +113,9 @@ constexpr std::array<uint8_t, 256> kWordByte = wordBytes();
 inline void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   InputWindow& w = cx->window;
   uint8_t* const p = w.readPtr;
-  if (p > lt && p < w.inputEnd && *p == '>' && cx->scanClasses.cls['>'] != kLead) return;
+  if (p > lt && p < w.inputEnd && *p == '>' &&
+      cx->scanClasses.cls[static_cast<uint8_t>('>')] != kLead)
+    return;
   scanPastTag(cx, lt, refills);
 }
 
