@@ -7,6 +7,7 @@
 
 #include <htmreader/htmreader.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,11 +25,16 @@ struct OutputState {
 inline void put8(uint8_t*& p, uint32_t v) {
   *p++ = static_cast<uint8_t>(v);
 }
+// Little-endian whatever the machine; on a little-endian one, one store.
 inline void put32(uint8_t*& p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+  }
   p += 4;
 }
 

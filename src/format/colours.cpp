@@ -55,7 +55,9 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 // Rows greater than the input (under tagCompare over the row's length) come
 // after all others, so a search by halves finds the first of them.  Every
 // row the input begins with lies before it and shares the input's first
-// letter; those rows are walked back.
+// letter; those rows are walked back.  Two names the input begins with are
+// one the start of the other, and the shorter sorts first: the first row
+// that matches on the walk back is the longest.
 int32_t findColourRow(const uint8_t* input, int32_t available) {
   if (available <= 0) return -1;
   int32_t lo = 0;
@@ -69,18 +71,12 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
       lo = mid + 1;
   }
   const uint8_t first = static_cast<uint8_t>(input[0] | 0x20);
-  int32_t best = -1;
-  int32_t bestLength = 0;
   for (int32_t i = lo - 1; i >= 0; --i) {
     const ColourRow& row = ColourTable[i];
     if ((static_cast<uint8_t>(row.name[0]) | 0x20) != first) break;
-    const int32_t n = nameLength(row);
-    if (n > bestLength && rowMatches(row, input, available)) {
-      best = i;
-      bestLength = n;
-    }
+    if (rowMatches(row, input, available)) return i;
   }
-  return best;
+  return -1;
 }
 
 }  // namespace

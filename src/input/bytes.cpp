@@ -23,8 +23,29 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
     table->cls[b] = lead ? static_cast<uint8_t>(kLead) : plainClass(b);
     if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
   }
+  noteLeadRanges(table);
   table->charset = charset;
   table->valid = 1;
+}
+
+void noteLeadRanges(ByteClasses* table) {
+  table->leadRanges = 0;
+  // No lead byte lies below firstLead; most sets have none at all.
+  if (table->firstLead >= 256) return;
+  int32_t ranges = 0;
+  for (int32_t b = table->firstLead; b < 256; ++b) {
+    if (table->cls[b] != kLead || (b > 0 && table->cls[b - 1] == kLead)) continue;
+    int32_t last = b;
+    while (last + 1 < 256 && table->cls[last + 1] == kLead) ++last;
+    if (ranges == 2) {
+      ranges = 3;
+      break;
+    }
+    table->leadLow[ranges] = static_cast<uint8_t>(b);
+    table->leadSpan[ranges] = static_cast<uint8_t>(last - b);
+    ++ranges;
+  }
+  table->leadRanges = ranges <= 2 ? ranges : 0;
 }
 
 void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset,

@@ -21,7 +21,15 @@ struct ByteClasses {
   uint32_t charset;   // host character-set id the lead bytes were asked for
   int32_t valid;      // 1 once built
   int32_t firstLead;  // the smallest byte value that begins a double-byte character; 256: none
+  // The lead bytes as at most two ranges of byte values, for loops that test
+  // sixteen bytes at a time: 0 when there are none or they take more ranges.
+  int32_t leadRanges;
+  uint8_t leadLow[2];   // first byte value of each range
+  uint8_t leadSpan[2];  // last minus first
 };
+
+// Works out leadRanges, leadLow and leadSpan from cls and firstLead.
+void noteLeadRanges(ByteClasses* table);
 
 // Builds `table` for `charset` unless it already answers for it.
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset);

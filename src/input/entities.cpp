@@ -12,10 +12,6 @@ namespace {
 
 constexpr int32_t kMaxSignificantDigits = 5;
 
-int32_t nameLength(const EntityRow& row) {
-  return static_cast<int32_t>(std::strlen(row.name));
-}
-
 // Compares a row name with the input's first bytes, copied once into
 // `bytes` (NUL beyond the end of the input): tagCompare over the name's
 // length, with the length found on the way.
@@ -32,15 +28,31 @@ int32_t compareRow(const EntityRow& row, const uint8_t* bytes) {
   return 0;
 }
 
+// The length of the row's name when the input begins with it, else 0:
+// compareRow's 0, with the length found on the way.
+int32_t matchedLength(const EntityRow& row, const uint8_t* bytes) {
+  for (size_t i = 0; i < sizeof row.name; ++i) {
+    const uint8_t p = static_cast<uint8_t>(row.name[i]);
+    if (p == 0) return static_cast<int32_t>(i);
+    if ((p | 0x20) != (bytes[i] | 0x20) || bytes[i] == 0) return 0;
+  }
+  return static_cast<int32_t>(sizeof row.name);
+}
+
 int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   const uint8_t* name = amp + 1;
   // No row name is longer than the row, so its bytes are all any probe
   // reads; input past inputEnd counts as NUL.
   uint8_t bytes[sizeof EntityTable[0].name] = {};
-  for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
-  int32_t low = 0;
-  int32_t high = kEntityCount - 1;
+  if (w.inputEnd - name >= static_cast<ptrdiff_t>(sizeof bytes))
+    std::memcpy(bytes, name, sizeof bytes);
+  else
+    for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
+  // The rows below the first letter's are all below the input, and those
+  // above it all above: the search by halves starts within the letter's.
+  int32_t low = EntityFirstRows[bytes[0]].low;
+  int32_t high = EntityFirstRows[bytes[0]].high;
   while (low < high) {
     const int32_t mid = (low + high) / 2;
     if (compareRow(EntityTable[mid], bytes) == 1) {
@@ -50,12 +62,13 @@ int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
     }
   }
   const EntityRow& row = EntityTable[low];
-  if (compareRow(row, bytes) != 0) {
+  const int32_t length = matchedLength(row, bytes);
+  if (length == 0) {
     w.readPtr = amp;
     return 0;
   }
   out[0] = name[0] == static_cast<uint8_t>(row.name[0]) ? row.lower : row.upper;
-  uint8_t* last = amp + nameLength(row);  // the name's last byte
+  uint8_t* last = amp + length;  // the name's last byte
   w.readPtr = (last + 1 < w.inputEnd && last[1] == ';') ? last + 1 : last;
   return 1;
 }

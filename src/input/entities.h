@@ -2,6 +2,7 @@
 // Western character set (host id 7).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct HtmContext;
@@ -15,6 +16,15 @@ struct EntityRow {
 inline constexpr int32_t kEntityCount = 88;
 // In ascending order under tagCompare; no name is a prefix of another.
 extern const EntityRow EntityTable[kEntityCount];
+
+// Where the search for a name that begins with a given byte starts and ends:
+// the first row whose first letter is not below the byte (folded as
+// tagCompare folds), and the first row above it, or the last row.
+struct EntityRange {
+  uint8_t low;
+  uint8_t high;
+};
+extern const std::array<EntityRange, 256> EntityFirstRows;
 
 struct WesternRow {
   uint16_t codePoint;  // a character beyond U+00FF

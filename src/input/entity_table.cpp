@@ -3,7 +3,7 @@
 // page: nbsp gives a plain space, and yuml gives 0xFF in both cases.
 #include "input/entities.h"
 
-const EntityRow EntityTable[kEntityCount] = {
+constexpr EntityRow EntityTable[kEntityCount] = {
     {"aacute", 0xE1, 0xC1}, {"acirc", 0xE2, 0xC2},  {"acute", 0xB4, 0xB4},  {"aelig", 0xE6, 0xC6},
     {"agrave", 0xE0, 0xC0}, {"amp", 0x26, 0x26},    {"aring", 0xE5, 0xC5},  {"atilde", 0xE3, 0xC3},
     {"auml", 0xE4, 0xC4},   {"bdquo", 0x84, 0x84},  {"brvbar", 0xA6, 0xA6}, {"bull", 0x95, 0x95},
@@ -27,3 +27,35 @@ const EntityRow EntityTable[kEntityCount] = {
     {"uacute", 0xFA, 0xDA}, {"ucirc", 0xFB, 0xDB},  {"ugrave", 0xF9, 0xD9}, {"uml", 0xA8, 0xA8},
     {"uuml", 0xFC, 0xDC},   {"yacute", 0xFD, 0xDD}, {"yen", 0xA5, 0xA5},    {"yuml", 0xFF, 0xFF},
 };
+
+namespace {
+
+constexpr std::array<EntityRange, 256> firstRows() {
+  std::array<EntityRange, 256> rows{};
+  for (int32_t b = 0; b < 256; ++b) {
+    const uint8_t f = static_cast<uint8_t>(b | 0x20);
+    int32_t low = 0;
+    while (low < kEntityCount && (static_cast<uint8_t>(EntityTable[low].name[0]) | 0x20) < f) ++low;
+    int32_t high = low;
+    while (high < kEntityCount && (static_cast<uint8_t>(EntityTable[high].name[0]) | 0x20) == f)
+      ++high;
+    if (high > kEntityCount - 1) high = kEntityCount - 1;
+    if (low > high) low = high;
+    rows[b] = EntityRange{static_cast<uint8_t>(low), static_cast<uint8_t>(high)};
+  }
+  return rows;
+}
+
+// The ranges hold only when the first letters ascend.
+constexpr bool firstLettersAscend() {
+  for (int32_t i = 0; i + 1 < kEntityCount; ++i)
+    if ((static_cast<uint8_t>(EntityTable[i].name[0]) | 0x20) >
+        (static_cast<uint8_t>(EntityTable[i + 1].name[0]) | 0x20))
+      return false;
+  return true;
+}
+static_assert(firstLettersAscend(), "the entity names' first letters ascend");
+
+}  // namespace
+
+const std::array<EntityRange, 256> EntityFirstRows = firstRows();

@@ -3,6 +3,8 @@
 // letter picks the rows of TagTable, and each row compares a few letters.
 #include "scan/dispatch.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,19 +28,12 @@ bool isLetter(uint8_t b) {
   return lower >= 'a' && lower <= 'z';
 }
 
-int32_t length(const char* s) {
-  int32_t n = 0;
-  while (s[n] != '\0') ++n;
-  return n;
-}
-
-// Does the row match the name whose first letter is just before p?  Most
-// rows of a letter differ from the name in their first letter after it, so
-// that letter is looked at before the whole comparison.
-bool rowMatches(const TagRow& row, const uint8_t* p) {
-  const uint8_t first = static_cast<uint8_t>(row.after[0]);
-  if (first != 0 && row.match <= kDirect && (first | 0x20) != (p[0] | 0x20)) return false;
-  const int32_t n = length(row.after);
+// Does row i match the name whose first letter is just before p?  The
+// candidate masks have already left out the rows whose first compared letter
+// differs from p[0].
+bool rowMatches(int32_t i, const uint8_t* p) {
+  const TagRow& row = TagTable[i];
+  const int32_t n = TagTableAfterLengths[i];
   switch (row.match) {
     case kPrefix:
       return tagCompare(row.after, p, n) == 0;
@@ -76,9 +71,99 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
-// The first '>' or '<' from p on, or null.  With quotes, a value in quotes
-// after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
-// quote that does not close before the end of the window gives null.
+// 1 for the bytes of a name or unquoted value in a tag, which tagEnd steps
+// over outside quotes with no decision of their own: ASCII from 0x21 up, but
+// for '<', '>', '=' and the quotes.
+constexpr std::array<uint8_t, 256> wordBytes() {
+  std::array<uint8_t, 256> word{};
+  for (int32_t b = 0x21; b < 0x80; ++b) word[b] = 1;
+  for (uint8_t b : {'<', '>', '=', '"', '\''}) word[b] = 0;
+  return word;
+}
+constexpr std::array<uint8_t, 256> kWordByte = wordBytes();
+
+// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
+// resumes at that '<'.  Quoted values are passed over whole, unless a quote
+// does not close within the window: then the first '>' or '<' ends the tag
+// all the same.  The end of the input first means the tag was cut off: its
+// '<' is text, and scanning resumes after it.  When a handler refilled the
+// window on the way, the '<' is gone from it, and the tag ends with the input.
+[[gnu::noinline]] void scanPastTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  InputWindow& w = cx->window;
+  const bool kept = tagStartKept(cx, refills);
+  uint8_t* const from = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
+  uint8_t* p = tagEnd(cx, from, true);
+  if (p == nullptr) p = tagEnd(cx, from, false);
+  if (p != nullptr) {
+    w.readPtr = *p == '>' ? p : p - 1;
+    return;
+  }
+  if (!kept) {
+    w.readPtr = w.inputEnd;
+    return;
+  }
+  if (cx->scan.suppressText == 0) writeLessThan(cx);
+  cx->scan.spaceAllowed = 1;
+  w.readPtr = lt;
+}
+
+// Scans past the tag as scanPastTag does.  Most handlers stop on the tag's
+// '>', where that scan would end at once: that case is decided here, without
+// a call.  (After a refill lt is stale; the test then only misses the case.)
+inline void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  InputWindow& w = cx->window;
+  uint8_t* const p = w.readPtr;
+  if (p > lt && p < w.inputEnd && *p == '>' &&
+      cx->scanClasses.cls[static_cast<uint8_t>('>')] != kLead)
+    return;
+  scanPastTag(cx, lt, refills);
+}
+
+// The first row of letter c from row `from` on that can match the name at
+// p, or -1: the candidate masks leave out the rows whose first compared
+// letter differs from p[0].
+int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
+  const int32_t start = TagTableStart[c];
+  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
+  return mask == 0 ? -1 : start + __builtin_ctz(mask);
+}
+
+// Tries the rows of letter c on the name after it.  Returns what the text
+// step does next.
+int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
+  InputWindow& w = cx->window;
+  const int32_t first = c < 128 ? TagTableStart[c] : -1;
+  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
+       i = nextRow(c, i + 1, w.readPtr)) {
+    const TagRow& row = TagTable[i];
+    if (!rowMatches(i, w.readPtr)) continue;
+    w.readPtr += row.steps;
+    if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
+    const int32_t ok = row.handler(cx, open);
+    if (!ok && (row.flags & kFailIsText)) {
+      // The rest of the tag is read as text.
+      writeLessThan(cx);
+      if (tagStartKept(cx, refills))
+        w.readPtr = lt;
+      else if (w.readPtr > w.inputBuffer)
+        --w.readPtr;
+      return kTagDone;
+    }
+    if (!ok && (row.flags & kFailEnds)) {
+      cx->call.endNow = 1;
+      return kTagDone;
+    }
+    if (!ok) cx->call.result = HTM_ERR_MEMORY;
+    if (row.flags & kNoPassOver) return kTagDone;
+    if (row.flags & kTryNext) continue;
+    break;
+  }
+  passOver(cx, lt, refills);
+  return kTagDone;
+}
+
+}  // namespace
+
 uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   const InputWindow& w = cx->window;
   // Inside a tag, double-byte characters are those of the tag character set.
@@ -86,6 +171,8 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   const uint8_t* const end = w.inputEnd;
   uint8_t quote = 0;
   bool afterEquals = false;
+  // No byte below 0x80 begins a double-byte character.
+  const bool asciiWords = cx->scanClasses.firstLead >= 0x80;
 #if defined(__SSE2__)
   // A quoted value (a class list, an address) is passed over sixteen bytes
   // at a time up to its closing quote; a byte that may begin a double-byte
@@ -130,81 +217,18 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
       afterEquals = true;
     } else if (b > 0x20) {
       afterEquals = false;
+      // The rest of a name or an unquoted value goes in a loop of its own:
+      // its bytes would each come here again.
+      if (asciiWords) {
+        ++p;
+        while (p < end && kWordByte[*p] != 0) ++p;
+        continue;
+      }
     }
     ++p;
   }
   return nullptr;
 }
-
-// Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
-// resumes at that '<'.  Quoted values are passed over whole, unless a quote
-// does not close within the window: then the first '>' or '<' ends the tag
-// all the same.  The end of the input first means the tag was cut off: its
-// '<' is text, and scanning resumes after it.  When a handler refilled the
-// window on the way, the '<' is gone from it, and the tag ends with the input.
-void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
-  InputWindow& w = cx->window;
-  const bool kept = tagStartKept(cx, refills);
-  uint8_t* const from = (kept && w.readPtr < lt + 1) ? lt + 1 : w.readPtr;
-  uint8_t* p = tagEnd(cx, from, true);
-  if (p == nullptr) p = tagEnd(cx, from, false);
-  if (p != nullptr) {
-    w.readPtr = *p == '>' ? p : p - 1;
-    return;
-  }
-  if (!kept) {
-    w.readPtr = w.inputEnd;
-    return;
-  }
-  if (cx->scan.suppressText == 0) writeLessThan(cx);
-  cx->scan.spaceAllowed = 1;
-  w.readPtr = lt;
-}
-
-// The first row of letter c from row `from` on that can match the name at
-// p, or -1: the candidate masks leave out the rows whose first compared
-// letter differs from p[0].
-int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
-  const int32_t start = TagTableStart[c];
-  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
-  return mask == 0 ? -1 : start + __builtin_ctz(mask);
-}
-
-// Tries the rows of letter c on the name after it.  Returns what the text
-// step does next.
-int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
-  InputWindow& w = cx->window;
-  const int32_t first = c < 128 ? TagTableStart[c] : -1;
-  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
-       i = nextRow(c, i + 1, w.readPtr)) {
-    const TagRow& row = TagTable[i];
-    if (!rowMatches(row, w.readPtr)) continue;
-    w.readPtr += row.steps;
-    if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
-    const int32_t ok = row.handler(cx, open);
-    if (!ok && (row.flags & kFailIsText)) {
-      // The rest of the tag is read as text.
-      writeLessThan(cx);
-      if (tagStartKept(cx, refills))
-        w.readPtr = lt;
-      else if (w.readPtr > w.inputBuffer)
-        --w.readPtr;
-      return kTagDone;
-    }
-    if (!ok && (row.flags & kFailEnds)) {
-      cx->call.endNow = 1;
-      return kTagDone;
-    }
-    if (!ok) cx->call.result = HTM_ERR_MEMORY;
-    if (row.flags & kNoPassOver) return kTagDone;
-    if (row.flags & kTryNext) continue;
-    break;
-  }
-  passOver(cx, lt, refills);
-  return kTagDone;
-}
-
-}  // namespace
 
 int32_t dispatchTag(HtmContext* cx) {
   InputWindow& w = cx->window;

@@ -15,3 +15,8 @@ enum TagOutcome : int32_t {
 
 // Called with readPtr on a '<', after the pending run was written.
 int32_t dispatchTag(HtmContext* cx);
+
+// The first '>' or '<' from p on, or null.  With quotes, a value in quotes
+// after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
+// quote that does not close before the end of the window gives null.
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes);

@@ -99,6 +99,17 @@ constexpr std::array<int16_t, 128> firstRows() {
   return start;
 }
 
+constexpr std::array<uint8_t, kTagRowsMax> afterLengths() {
+  std::array<uint8_t, kTagRowsMax> lengths{};
+  for (int32_t i = 0; i < TagTableSize; ++i) {
+    int32_t n = 0;
+    while (TagTable[i].after[n] != '\0') ++n;
+    lengths[i] = static_cast<uint8_t>(n);
+  }
+  return lengths;
+}
+static_assert(TagTableSize <= kTagRowsMax, "the row lengths have room for every row");
+
 // The rows of one first letter must stand together for the index to find
 // them all.
 constexpr bool lettersStandTogether() {
@@ -150,4 +161,5 @@ static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
 }  // namespace
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
+const std::array<uint8_t, kTagRowsMax> TagTableAfterLengths = afterLengths();
 const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();

@@ -44,6 +44,10 @@ extern const int32_t TagTableSize;
 // The first row of each first letter (bytes below 128), or -1 when a letter
 // has no rows: the dispatcher goes straight to a letter's rows.
 extern const std::array<int16_t, 128> TagTableStart;
+// The length of each row's `after`, so that a row's comparison need not
+// measure it first; the table has room for this many rows.
+inline constexpr int32_t kTagRowsMax = 128;
+extern const std::array<uint8_t, kTagRowsMax> TagTableAfterLengths;
 
 // The byte after the first letter, folded as the rows compare it (| 0x20),
 // picks one of these slots: a letter, '-', or anything else.

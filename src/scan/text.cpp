@@ -62,6 +62,44 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return 1;
 }
 
+// From a lead byte at p: past every double-byte character up to limit.
+// Eight or four characters are looked at a time while the last one's lead
+// byte lies before limit; the loop after them steps one character at a time
+// as the plain rule does, and never past the end of the input.
+[[gnu::always_inline]] inline uint8_t* skipLeadStretch(const ByteClasses& t, uint8_t* p,
+                                                       const uint8_t* limit, const uint8_t* end) {
+  const uint8_t* cls = t.cls;
+#if defined(__SSE2__)
+  // Where the lead bytes form at most two ranges, the lead bytes of the next
+  // eight characters (at p + 2 to p + 16, the odd places of the sixteen
+  // bytes from p + 1) are tested at once while the eighth lies before limit.
+  if (t.leadRanges != 0) {
+    const int32_t second = t.leadRanges - 1;
+    const __m128i low0 = _mm_set1_epi8(static_cast<char>(t.leadLow[0]));
+    const __m128i span0 = _mm_set1_epi8(static_cast<char>(t.leadSpan[0]));
+    const __m128i low1 = _mm_set1_epi8(static_cast<char>(t.leadLow[second]));
+    const __m128i span1 = _mm_set1_epi8(static_cast<char>(t.leadSpan[second]));
+    while (limit - p > 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i d0 = _mm_sub_epi8(x, low0);
+      const __m128i d1 = _mm_sub_epi8(x, low1);
+      const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d0, span0), d0),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(d1, span1), d1));
+      const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(in)) & 0xAAAAu;
+      if (other != 0) return p + __builtin_ctz(other) + 1;
+      p += 16;
+    }
+  }
+#endif
+  while (limit - p > 8 && ((cls[p[2]] == kLead) & (cls[p[4]] == kLead) & (cls[p[6]] == kLead) &
+                           (cls[p[8]] == kLead)))
+    p += 8;
+  do {
+    p = p + 2 <= end ? p + 2 : p + 1;
+  } while (p < limit && cls[*p] == kLead);
+  return p;
+}
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
 // the first byte that needs handling of its own, or at limit.
 void takeRun(HtmContext* cx, uint8_t* limit) {
@@ -84,15 +122,11 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
       if (p >= limit) break;
     }
     switch (cls[*p]) {
-      case kLead: {
+      case kLead:
         // Double-byte text comes in long stretches of lead and trail bytes.
         s.spaceAllowed = 1;
-        const uint8_t* end = w.inputEnd;
-        do {
-          p = p + 2 <= end ? p + 2 : p + 1;
-        } while (p < limit && cls[*p] == kLead);
+        p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
         continue;
-      }
       case kSpace:
         if (s.spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
@@ -284,6 +318,11 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
     }
   }
   return p;
+}
+
+uint8_t* skipDoubleByte(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
+                        const uint8_t* end) {
+  return skipLeadStretch(t, p, limit, end);
 }
 
 int32_t writePendingRun(HtmContext* cx) {

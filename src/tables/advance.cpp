@@ -7,6 +7,7 @@
 // state: they count as uncovered and record nothing.
 #include "core/context.h"
 #include "core/tokens.h"
+#include "tables/room.h"
 #include "tables/tables.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/tokens.h"
 #include "input/flush.h"
 #include "input/names.h"
+#include "tables/room.h"
 #include "tables/tables.h"
 
 namespace {

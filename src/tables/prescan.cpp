@@ -12,6 +12,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "core/host.h"
 #include "input/bytes.h"
@@ -308,6 +312,17 @@ uint8_t* skipText(const Prescan& s, uint8_t* p) {
   }
   const ByteClasses& t = s.cx->scanClasses;
   if (t.firstLead == 256) {
+#if defined(__SSE2__)
+    // Text between a table's tags is mostly short: its first sixteen bytes
+    // are looked at before memchr is called for the rest.
+    if (limit - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const uint32_t mask =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('<'))));
+      if (mask != 0) return p + __builtin_ctz(mask);
+      p += 16;
+    }
+#endif
     const void* lt = std::memchr(p, '<', static_cast<size_t>(limit - p));
     return lt != nullptr ? static_cast<uint8_t*>(const_cast<void*>(lt))
                          : const_cast<uint8_t*>(limit);

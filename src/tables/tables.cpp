@@ -10,6 +10,7 @@
 #include "format/colours.h"
 #include "format/styles.h"
 #include "input/flush.h"
+#include "tables/room.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ void pushTable(HtmContext* cx) {
   r.cellShade = 0;
 }
 
-void makeTableRoom(HtmContext* cx, int32_t need) {
-  OutputState& o = cx->out;
-  if (o.outPtr == nullptr || o.outLimit - o.outPtr >= need) return;
+void saveTableOutput(HtmContext* cx) {
   // Inside a tag the pending run starts at the tag's '<': nothing of it is
   // text, so it must not go out with the saved buffer.
   InputWindow& w = cx->window;

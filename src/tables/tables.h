@@ -108,11 +108,6 @@ void registerShading(HtmContext* cx);
 void emitShade(HtmContext* cx, uint32_t shadeId);
 void emitBorderId(HtmContext* cx, uint32_t borderId);
 
-// Makes sure `need` bytes fit before the end of the reserve, saving the
-// host buffer as a chunk when they would not, so that a tag with much
-// table output loses none of it.
-void makeTableRoom(HtmContext* cx, int32_t need);
-
 // Moves the output into the next cell, entering cells covered by row spans
 // and skipping the previous cell's merged columns on the way.
 void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/names.h"
 #include "input/window_context.h"
@@ -96,6 +97,40 @@ TEST(EntityTable, EveryNameDecodesToItsTwoCodes) {
     EXPECT_EQ(decode("&" + name + ";"), std::string(1, static_cast<char>(e.lower))) << name;
     EXPECT_EQ(decode("&" + capital + ";"), std::string(1, static_cast<char>(e.upper))) << name;
     EXPECT_EQ(decode("&" + upper), std::string(1, static_cast<char>(e.upper))) << name;
+  }
+}
+
+// The search starts within the rows of the name's first letter; it must find
+// what a walk over every row finds, whatever byte the name begins with and
+// however close to a row's name the rest comes.
+TEST(EntityTable, SearchFromTheFirstLetterFindsWhatAWalkOverEveryRowFinds) {
+  std::vector<std::string> names;
+  const char* const tails[] = {"", "mp", "t", "acute", "uml;", "ZZ", "opy", "x9", "grave"};
+  for (int b = 0x21; b < 0x100; ++b)
+    for (const char* tail : tails)
+      if (b != '#') names.push_back(std::string(1, static_cast<char>(b)) + tail);
+  for (const EntityRow& row : EntityTable) {
+    const std::string name = row.name;
+    names.push_back(name.substr(0, name.size() - 1));  // one letter short
+    for (char last : {'a', 'm', 'z', '1', 'Q'})
+      names.push_back(name.substr(0, name.size() - 1) + last);
+    names.push_back(name + "s");
+  }
+  for (const std::string& name : names) {
+    const std::string text = "&" + name + " and on";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str() + 1);
+    std::string want;
+    int32_t wantStop = 0;
+    for (const EntityRow& row : EntityTable) {
+      const auto n = static_cast<int32_t>(std::strlen(row.name));
+      if (tagCompare(row.name, bytes, n) != 0) continue;
+      const bool lower = bytes[0] == static_cast<uint8_t>(row.name[0]);
+      want = std::string(1, static_cast<char>(lower ? row.lower : row.upper));
+      wantStop = text[static_cast<size_t>(n) + 1] == ';' ? n + 1 : n;
+    }
+    int32_t stop = -1;
+    EXPECT_EQ(decode(text, &stop), want) << name;
+    EXPECT_EQ(stop, wantStop) << name;
   }
 }
 

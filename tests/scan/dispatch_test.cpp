@@ -1,6 +1,8 @@
 // The tag dispatcher: names by first letter and a short comparison, opening
 // and closing forms, tags that are not closed or are cut off by the end of
 // the input, the listing rule for closing tags, and tags at a refill.
+#include "scan/dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +123,61 @@ TEST(Dispatch, TagsAtTheRefillMarkAndTheWindowEnd) {
                            "ATTR -italic\n"),
               std::string::npos)
         << at;
+  }
+}
+
+// tagEnd passes over names and unquoted values in a loop of their own and
+// over quoted values sixteen bytes at a time; it must stop where stepping
+// one byte at a time by the rule stops, in either character set.
+const uint8_t* tagEndByTheRule(const ByteClasses& t, const uint8_t* p, const uint8_t* end,
+                               bool quotes) {
+  uint8_t quote = 0;
+  bool afterEquals = false;
+  while (p < end) {
+    const uint8_t b = *p;
+    if (t.cls[b] == kLead) {
+      p += 2;
+      afterEquals = false;
+      continue;
+    }
+    if (quote != 0) {
+      if (b == quote) quote = 0;
+    } else if (b == '>' || b == '<') {
+      return p;
+    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      quote = b;
+    } else if (b == '=') {
+      afterEquals = true;
+    } else if (b > 0x20) {
+      afterEquals = false;
+    }
+    ++p;
+  }
+  return nullptr;
+}
+
+TEST(TagEnd, StopsWhereTheByteRuleStops) {
+  const char alphabet[] = "abz09=\"' \n\t<>-/\x81\x9f\xa0\xe0";
+  for (const uint32_t charset : {0u, static_cast<uint32_t>(htmhost::kShiftJis)}) {
+    uint32_t state = 11 + charset;
+    for (int round = 0; round < 3000; ++round) {
+      std::string tag;
+      const int length = 1 + round % 70;
+      for (int k = 0; k < length; ++k) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t r = (state >> 16) % 40;
+        // Mostly letters, so that names reach the loop of their own.
+        tag += r < sizeof alphabet - 1 ? alphabet[r] : static_cast<char>('c' + r % 7);
+      }
+      scantest::WindowContext c(tag, charset);
+      const InputWindow& w = c.window();
+      for (const bool quotes : {true, false}) {
+        const uint8_t* want = tagEndByTheRule(c.cx()->scanClasses, w.readPtr, w.inputEnd, quotes);
+        const uint8_t* got = tagEnd(c.cx(), w.readPtr, quotes);
+        ASSERT_EQ(got, want) << "charset " << charset << ", round " << round << ", quotes "
+                             << quotes;
+      }
+    }
   }
 }
 

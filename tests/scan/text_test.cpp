@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/listing.h"
 #include "host/streams.h"
+#include "input/bytes.h"
 #include "support/context.h"
 #include "support/run.h"
 
@@ -216,6 +217,64 @@ TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
       const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
       ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want)
           << "lead bytes from " << firstLead << ", round " << round;
+    }
+  }
+}
+
+// The double-byte skip looks at eight characters a time where the lead bytes
+// form one or two ranges, and four a time otherwise; it must stop where
+// stepping one character at a time stops: at the first byte before limit that
+// is not a lead byte, at limit, or at the end of the input when a lead byte
+// is its last byte.
+struct LeadSet {
+  const char* name;
+  bool (*lead)(int b);
+  int32_t ranges;  // what noteLeadRanges finds
+};
+
+const LeadSet kLeadSets[] = {
+    {"two ranges", [](int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }, 2},
+    {"one range", [](int b) { return b >= 0x81 && b <= 0xFE; }, 1},
+    {"three ranges",
+     [](int b) { return (b >= 0x81 && b <= 0x9F) || b == 0xA4 || (b >= 0xE0 && b <= 0xFC); }, 0},
+    {"to the last byte", [](int b) { return b >= 0xE0; }, 1},
+};
+
+TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
+  // Lead bytes at and around the ends of the ranges, and bytes that end a
+  // stretch: a letter, a half-width katakana, '<' and a line end.
+  const uint8_t alphabet[] = {0x80, 0x81, 0x9F, 0xA0, 0xA4, 0xDF, 0xE0, 0xFC,
+                              0xFD, 0xFE, 0xFF, 0x40, 0xB1, 'a',  '<',  '\n'};
+  for (const LeadSet& set : kLeadSets) {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b)
+      t.cls[b] = set.lead(b) ? kLead : b < 0x20 ? kControl : b == '<' ? kTagOpen : kPrintable;
+    t.firstLead = set.lead(0x81) ? 0x81 : 0xE0;
+    noteLeadRanges(&t);
+    EXPECT_EQ(t.leadRanges, set.ranges) << set.name;
+    uint32_t state = 7;
+    for (int round = 0; round < 6000; ++round) {
+      std::vector<uint8_t> bytes(128);
+      for (uint8_t& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t r = (state >> 16) % 96;
+        // Mostly lead bytes, so that long stretches reach the loops of eight
+        // and four.
+        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>(0xE0 + r % 16);
+      }
+      const size_t start = static_cast<size_t>(round % 5);
+      bytes[start] = 0xE1;
+      const size_t limit = start + 1 + static_cast<size_t>(round % 109);
+      // The input ends at limit or a byte after it in some rounds, further on
+      // in the others.
+      const size_t end = round % 3 == 0 ? limit : round % 3 == 1 ? limit + 1 : bytes.size();
+      size_t want = start;
+      do {
+        want = want + 2 <= end ? want + 2 : want + 1;
+      } while (want < limit && t.cls[bytes[want]] == kLead);
+      const uint8_t* got =
+          skipDoubleByte(t, bytes.data() + start, bytes.data() + limit, bytes.data() + end);
+      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want) << set.name << ", round " << round;
     }
   }
 }

@@ -131,6 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, Prescan, ::testing::ValuesIn(kMeasureCases),
                            return std::string(p.param.name);
                          });
 
+// Text between tags is passed over sixteen bytes at a time before memchr
+// takes the rest; whatever the text's length, the next tag is seen, so the
+// middle cell's width lands on the middle column.
+TEST(PrescanText, TextOfEveryLengthEndsAtTheNextTag) {
+  const std::string pattern = "ab c>d=e\"f x y";
+  for (size_t length = 0; length <= 48; ++length) {
+    std::string text;
+    while (text.size() < length) text += pattern[text.size() % pattern.size()];
+    WindowContext c("<table><tr><td>" + text + "<td width=50>" + text + "<td>" + text + "</table>");
+    openTable(c);
+    ASSERT_EQ(prescanTable(c.cx()), 1) << length;
+    const TableRecord& r = c.cx()->tables.table;
+    EXPECT_EQ(r.columnCount, 3) << length;
+    // 50 pixels given; the other two share the 550 left of 600.
+    EXPECT_EQ(r.columnWidths[0], 275 * 15) << length;
+    EXPECT_EQ(r.columnWidths[1], 50 * 15) << length;
+    EXPECT_EQ(r.columnWidths[2], 275 * 15) << length;
+  }
+}
+
 TEST(PrescanCaption, NotesWhereTheCaptionTextStarts) {
   const std::string html = "<table><caption align=right>Cap</caption><tr><td>a</table>";
   WindowContext c(html);
