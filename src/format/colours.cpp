@@ -36,19 +36,9 @@ bool rowMatches(const ColourRow& row, const uint8_t* input, int32_t available) {
 
 // tagCompare of the row's name with the input over the name's length, or
 // over the available bytes when the name is longer, and then the name is the
-// larger: in one loop that finds the name's end on the way.
+// larger.
 int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t available) {
-  for (int32_t i = 0; i < kColourNameSize; ++i) {
-    const uint8_t p = static_cast<uint8_t>(row.name[i]);
-    if (p == 0) return 0;
-    if (i == available) return 2;  // past the end of the input
-    const uint8_t c = input[i];
-    if (c == 0) return 2;
-    const uint8_t pp = p | 0x20;
-    const uint8_t cc = c | 0x20;
-    if (pp != cc) return pp > cc ? 2 : 1;
-  }
-  return 0;
+  return prefixCompare(row.name, kColourNameSize, input, available);
 }
 
 // The row with the longest name that the input begins with; -1 for none.

@@ -14,18 +14,10 @@ constexpr int32_t kMaxSignificantDigits = 5;
 
 // Compares a row name with the input's first bytes, copied once into
 // `bytes` (NUL beyond the end of the input): tagCompare over the name's
-// length, with the length found on the way.
+// length.
 int32_t compareRow(const EntityRow& row, const uint8_t* bytes) {
-  for (size_t i = 0; i < sizeof row.name; ++i) {
-    const uint8_t p = static_cast<uint8_t>(row.name[i]);
-    if (p == 0) return 0;
-    const uint8_t c = bytes[i];
-    if (c == 0) return 2;
-    const uint8_t pp = p | 0x20;
-    const uint8_t cc = c | 0x20;
-    if (pp != cc) return pp > cc ? 2 : 1;
-  }
-  return 0;
+  constexpr int32_t kSize = static_cast<int32_t>(sizeof EntityRow::name);
+  return prefixCompare(row.name, kSize, bytes, kSize);
 }
 
 // The length of the row's name when the input begins with it, else 0:

@@ -21,3 +21,23 @@ inline int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n) 
   }
   return 0;
 }
+
+// Whether the input begins with a table row's name, in the order of
+// tagCompare over the name's length: 0 it does, 2 the name is larger (also
+// when the input ends, by `available` or at a NUL, before the name does), 1
+// the name is smaller.  `size` bounds the name when it fills its field.
+// Found in one loop, without measuring the name first.
+inline int32_t prefixCompare(const char* name, int32_t size, const uint8_t* input,
+                             int32_t available) {
+  for (int32_t i = 0; i < size; ++i) {
+    const uint8_t p = static_cast<uint8_t>(name[i]);
+    if (p == 0) return 0;
+    if (i == available) return 2;
+    const uint8_t c = input[i];
+    if (c == 0) return 2;
+    const uint8_t pp = p | 0x20;
+    const uint8_t cc = c | 0x20;
+    if (pp != cc) return pp > cc ? 2 : 1;
+  }
+  return 0;
+}
