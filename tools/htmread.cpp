@@ -14,12 +14,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -90,25 +91,28 @@ struct Command {
   bool help = false;
 };
 
+// The text after the options in --help, without its last line end (CLI11
+// adds one after a footer it gets from a function).  Made only when the help
+// is shown.
 std::string footer() {
-  std::ostringstream text;
-  text << "Output forms (-t):\n";
+  std::string text = "Output forms (-t):\n";
   for (const htmread::Format& format : htmread::formats()) {
     std::string name(format.name);
     name.resize(8, ' ');
-    text << "  " << name << format.description << "\n";
+    text += "  " + name + std::string(format.description) + "\n";
   }
-  text << "\n"
-          "FILE - is standard input.  With several inputs, -o names a folder that gets one\n"
-          "file per input (its name, with .tokens, .txt, .jsonl or .rtf), and -j N converts N\n"
-          "at a time; without -o they go to standard output one after another.  Text is\n"
-          "converted to UTF-8 from the character set the document declares, or else from\n"
-          "the default: UTF-8 after a byte-order mark or when the input is valid UTF-8,\n"
-          "otherwise windows-1252 (--charset sets the default instead).\n"
-          "\n"
-          "exit status: 0 all done, 1 an input not readable or an output not writable,\n"
-          "2 bad usage, 3 the reader's output failed a check, 4 htmread failed (out of memory)\n";
-  return text.str();
+  text +=
+      "\n"
+      "FILE - is standard input.  With several inputs, -o names a folder that gets one\n"
+      "file per input (its name, with .tokens, .txt, .jsonl or .rtf), and -j N converts N\n"
+      "at a time; without -o they go to standard output one after another.  Text is\n"
+      "converted to UTF-8 from the character set the document declares, or else from\n"
+      "the default: UTF-8 after a byte-order mark or when the input is valid UTF-8,\n"
+      "otherwise windows-1252 (--charset sets the default instead).\n"
+      "\n"
+      "exit status: 0 all done, 1 an input not readable or an output not writable,\n"
+      "2 bad usage, 3 the reader's output failed a check, 4 htmread failed (out of memory)";
+  return text;
 }
 
 // Builds the parser over `command`.
@@ -116,7 +120,7 @@ void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& r
   app.formatter(std::make_shared<UsageFormatter>());
   app.set_help_flag();
   app.add_flag("-h,--help", command.help, "this text");
-  app.footer(footer());
+  app.footer(std::function<std::string()>(footer));
   auto& convert = command.convert;
 
   app.add_option_function<std::string>(
@@ -145,10 +149,11 @@ void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& r
   app.add_flag("--link-urls", convert.linkAddresses,
                "text: each link's address in <> after its text");
   for (const Flag& flag : kFlags) {
-    std::ostringstream description;
-    description << "option bit 0x" << std::hex << flag.bit << ": " << flag.description;
+    char hex[8];
+    const auto end = std::to_chars(hex, hex + sizeof hex, flag.bit, 16).ptr;
     app.add_flag_callback(
-        flag.option, [&namedFlags, bit = flag.bit]() { namedFlags |= bit; }, description.str());
+        flag.option, [&namedFlags, bit = flag.bit]() { namedFlags |= bit; },
+        "option bit 0x" + std::string(hex, end) + ": " + flag.description);
   }
   app.add_flag("--summary", convert.summary,
                "then the summary record, custom properties and character set (JSON with -t json)");
@@ -203,7 +208,6 @@ void describe(CLI::App& app, Command& command, uint32_t& namedFlags, uint32_t& r
 
 int main(int argc, char** argv) {
   try {
-    std::ios::sync_with_stdio(false);
     Command command;
     uint32_t namedFlags = 0;
     uint32_t rawFlags = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack -G DEB, checks its fields and file
 # list, unpacks it into a scratch root and runs what it installs there: its
-# htmread (which must load the package's module, not the build's) and its
-# Python package, each on a sample, against the built htmread's output.
+# htmread (which has the reader built in) and its Python package (which must
+# load the package's module, not the build's), each on a sample, against the
+# built htmread's output.
 #   debian_package.sh CPACK BUILD_DIR WORK_DIR HTMREAD EXAMPLES [PYTHON]
 set -euo pipefail
 cpack=$1 build=$2 work=$3 htmread=$4 examples=$5 python=${6:-}
@@ -37,10 +38,12 @@ if grep -v '^/usr/' "$work/files.txt" | grep -q .; then fail "files outside /usr
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-# The unpacked htmread loads the unpacked module.
-loaded=$(ldd "$root/usr/bin/htmread" | sed -n 's/^[[:space:]]*libhtmreader\.so\.0 => \(.*\) (0x.*/\1/p')
-[ "$(readlink -f "$loaded")" = "$(readlink -f "$root/usr/lib/libhtmreader.so.0")" ] ||
-  { ldd "$root/usr/bin/htmread"; fail "the package's htmread does not load its module"; }
+# The unpacked htmread has the reader built in: it needs no libhtmreader.so
+# (neither the package's nor the build's) and finds every library it needs
+# on the system.
+deps=$(ldd "$root/usr/bin/htmread")
+if grep -q 'libhtmreader' <<<"$deps"; then echo "$deps"; fail "the package's htmread loads libhtmreader.so"; fi
+if grep -q 'not found' <<<"$deps"; then echo "$deps"; fail "the package's htmread misses a library"; fi
 for form in text json; do
   "$root/usr/bin/htmread" -t "$form" "$examples/sample.html" >"$work/package.$form"
   "$htmread" -t "$form" "$examples/sample.html" >"$work/built.$form"

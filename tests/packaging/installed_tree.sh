@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with cmake --install, then builds
 # a program outside the project against it twice, with find_package and with
-# pkg-config, and runs both builds; runs the installed htmread and checks its
-# manual page lists every option of its --help.
+# pkg-config, and runs both builds (they load the installed module); runs the
+# installed htmread, which has the reader built in, and checks its manual page
+# lists every option of its --help.
 #   installed_tree.sh CMAKE BUILD_DIR CONSUMER_DIR WORK_DIR CC CXX "CFLAGS" "LDFLAGS" HTMREAD EXAMPLES LIBDIR
 set -euo pipefail
 cmake=$1 build=$2 consumer=$3 work=$4 cc=$5 cxx=$6 flags=$7 ldflags=$8 htmread=$9 examples=${10} libdir=${11}
@@ -66,10 +67,17 @@ uses_installed_module "$work/pkg_config/list_document"
 "$work/pkg_config/interface_table" >"$work/pc_table.txt"
 expect_table "$work/pc_table.txt" "pkg-config build (C)"
 
-# The installed htmread finds the installed module and converts as the
-# built one does.
-uses_installed_module "$root/bin/htmread"
-"$root/bin/htmread" -t text "$examples/sample.html" >"$work/installed.txt"
+# The installed htmread carries its own copy of the reader: it loads no
+# libhtmreader.so (neither the tree's nor the build's), every library it
+# needs is found, and its run path has no empty entry (the loader would
+# look for the C library in the current folder).  It converts as the built
+# one does, run from another folder.
+deps=$(ldd "$root/bin/htmread")
+if grep -q 'libhtmreader' <<<"$deps"; then echo "$deps"; fail "the installed htmread loads libhtmreader.so"; fi
+if grep -q 'not found' <<<"$deps"; then echo "$deps"; fail "the installed htmread misses a library"; fi
+runpath=$(readelf -d "$root/bin/htmread" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\].*/\2/p')
+case ":$runpath:" in ::) ;; *::*) fail "the installed htmread's run path '$runpath' has an empty entry" ;; esac
+(cd "$work" && "$root/bin/htmread" -t text "$examples/sample.html") >"$work/installed.txt"
 "$htmread" -t text "$examples/sample.html" >"$work/built.txt"
 cmp "$work/installed.txt" "$work/built.txt" || fail "installed htmread converts differently"
 
