@@ -91,6 +91,14 @@ inline bool keyword(Prescan& s, const char* name, int32_t n) {
   return have(s, n) && tagCompare(name, s.cx->window.readPtr, n) == 0;
 }
 
+template <ShortName kName>
+inline bool keyword(Prescan& s) {
+  const InputWindow& w = s.cx->window;
+  if (w.readPtr < w.inputEnd && kName.folded[0] != static_cast<char>(*w.readPtr | 0x20))
+    return false;
+  return have(s, kName.size) && shortNameAt<kName>(s.cx->window.readPtr);
+}
+
 uint8_t lower(uint8_t b) {
   return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b | 0x20) : b;
 }
@@ -154,18 +162,18 @@ bool scanCell(Prescan& s) {
       break;
     }
     if (b == '>') break;
-    if (b == 'w' && keyword(s, "idth", 4)) {
+    if (b == 'w' && keyword<"idth">(s)) {
       w.readPtr += 4;
       const int32_t v = readNumber(s);
       if (have(s, 1) && *w.readPtr == '%')
         width = clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
       else
         width = v;
-    } else if (b == 'c' && keyword(s, "olspan", 6)) {
+    } else if (b == 'c' && keyword<"olspan">(s)) {
       w.readPtr += 6;
       const int32_t v = readNumber(s);
       if (v != 0) colspan = v;
-    } else if (b == 'r' && keyword(s, "owspan", 6)) {
+    } else if (b == 'r' && keyword<"owspan">(s)) {
       w.readPtr += 6;
       rowsExtra = readNumber(s) - 1;
     }
@@ -218,7 +226,7 @@ void scanCaption(Prescan& s) {
       ++w.readPtr;
       break;
     }
-    if (b != 'a' || !keyword(s, "align", 5)) {
+    if (b != 'a' || !keyword<"align">(s)) {
       ++w.readPtr;
       continue;
     }
@@ -254,20 +262,20 @@ Outcome scanTag(Prescan& s) {
   if (c == '/') {
     ++w.readPtr;
     while (have(s, 1) && *w.readPtr <= 0x20) ++w.readPtr;
-    return keyword(s, "table", 5) ? kEnded : kGoOn;
+    return keyword<"table">(s) ? kEnded : kGoOn;
   }
   if (c == 't') {
     ++w.readPtr;
     have(s, 2);
     const uint8_t second = w.readPtr + 1 < w.inputEnd ? w.readPtr[1] : 0;
-    if (second > 0x20 && second != '>') return keyword(s, "able", 4) ? kEnded : kGoOn;
+    if (second > 0x20 && second != '>') return keyword<"able">(s) ? kEnded : kGoOn;
     if (!have(s, 1)) return kGoOn;
     const uint8_t letter = lower(*w.readPtr++);
     if (letter == 'd' || letter == 'h') return scanCell(s) ? kGoOn : kGivenUp;
     if (letter == 'r') scanRow(s);
     return kGoOn;
   }
-  if (c == 'c' && keyword(s, "caption", 7)) {
+  if (c == 'c' && keyword<"caption">(s)) {
     w.readPtr += 7;
     scanCaption(s);
     s.moved = true;
@@ -278,7 +286,7 @@ Outcome scanTag(Prescan& s) {
     }
     return kGoOn;
   }
-  if (keyword(s, "!--", 3)) {
+  if (keyword<"!--">(s)) {
     w.readPtr += 3;
     s.inComment = true;
     s.commentFrom = positionOf(s, w.readPtr);
@@ -409,7 +417,7 @@ int32_t prescanTable(HtmContext* cx) {
       continue;
     }
     if (s.inComment) {
-      if (keyword(s, "-->", 3)) {
+      if (keyword<"-->">(s)) {
         w.readPtr += 3;
         s.inComment = false;
         s.quietFrom = positionOf(s, w.readPtr);
