@@ -2,6 +2,7 @@
 // tag, attribute, entity, colour, font or character-set name goes through.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,15 +30,25 @@ inline int32_t tagCompare(const char* pattern, const uint8_t* input, int32_t n) 
 // NUL in the input.  `folded` holds its bytes so folded.
 void shortNameHoldsNulOrSpace();  // never defined: a build-time error when called
 
+// A name of one to eight bytes known when the reader is built, none of them
+// NUL or a space, so that folding each byte with 0x20 keeps it apart from a
+// NUL in the input.  `folded` holds its bytes so folded; `word` holds them as
+// a copy of the bytes into a zeroed 64-bit word would, and `fold` the 0x20
+// bits over the same bytes.
 template <size_t N>
 struct ShortName {
   static_assert(N >= 2 && N <= 9, "one to eight bytes");
   char folded[N - 1] = {};
+  uint64_t word = 0;
+  uint64_t fold = 0;
   consteval ShortName(const char (&name)[N]) {
-    for (size_t i = 0; i + 1 < N; ++i) {
-      const char f = static_cast<char>(name[i] | 0x20);
+    for (uint32_t i = 0; i + 1 < N; ++i) {
+      const uint8_t f = static_cast<uint8_t>(name[i] | 0x20);
       if (f == ' ') shortNameHoldsNulOrSpace();
-      folded[i] = f;
+      folded[i] = static_cast<char>(f);
+      const uint32_t shift = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;
+      word |= static_cast<uint64_t>(f) << shift;
+      fold |= uint64_t{0x20} << shift;
     }
   }
   static constexpr int32_t size = static_cast<int32_t>(N - 1);
@@ -49,15 +60,9 @@ struct ShortName {
 // does.  Reads exactly `size` bytes of the input.
 template <ShortName kName>
 inline bool shortNameAt(const uint8_t* input) {
-  constexpr int32_t n = kName.size;
-  uint64_t name = 0;
   uint64_t have = 0;
-  uint64_t fold = 0;
-  char spaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  std::memcpy(&name, kName.folded, n);
-  std::memcpy(&have, input, n);
-  std::memcpy(&fold, spaces, n);
-  return (have | fold) == name;
+  std::memcpy(&have, input, kName.size);
+  return (have | kName.fold) == kName.word;
 }
 
 // Whether the input begins with a table row's name, in the order of
