@@ -134,6 +134,13 @@ constexpr std::array<uint8_t, 256> attrStops() {
 }
 constexpr std::array<uint8_t, 256> kAttrStops = attrStops();
 
+// The first stop from p on, or the window's last byte; in locals, as the
+// input bytes could otherwise be the window's own pointers for the compiler.
+uint8_t* passNonStops(uint8_t* p, const uint8_t* end) {
+  while (p + 1 < end && kAttrStops[*p] == 0) ++p;
+  return p;
+}
+
 }  // namespace
 
 int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
@@ -159,7 +166,7 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
     }
     // Bytes the loop would take one at a time to no effect are passed over
     // at once, short of the window's last byte, where it may refill.
-    while (w.readPtr + 1 < w.inputEnd && kAttrStops[*w.readPtr] == 0) ++w.readPtr;
+    w.readPtr = passNonStops(w.readPtr, w.inputEnd);
     const uint8_t b = *w.readPtr++;
     ended = b == '<' || b == '>';
     if (b == '<') result = 0;

@@ -155,7 +155,9 @@ bool scanCell(Prescan& s) {
   while (have(s, 1)) {
     // The other bytes are passed over at once, up to the end of the window
     // at most, where have() reads ahead as it would for each of them.
-    while (w.readPtr + 1 < w.inputEnd && kCellStops[*w.readPtr] == 0) ++w.readPtr;
+    uint8_t* p = w.readPtr;
+    for (const uint8_t* const end = w.inputEnd; p + 1 < end && kCellStops[*p] == 0;) ++p;
+    w.readPtr = p;
     const uint8_t b = lower(*w.readPtr++);
     if (b == '<') {
       broken = true;
