@@ -53,13 +53,24 @@ struct Prescan {
   // lead byte in it.
   int32_t quietFrom = -1;
   int32_t commentFrom = -1;
+  // A later quietFrom, kept as a window pointer until the window moves or
+  // the memo is written: most are replaced at the next tag.
+  const uint8_t* quietAt = nullptr;
 };
 
 int32_t positionOf(const Prescan& s, const uint8_t* p) {
   return positionInStream(s.cx->window, s.endPos, p);
 }
 
+// quietFrom as the pointer stands for it, while the window still holds it.
+void settleQuiet(Prescan& s) {
+  if (s.quietAt == nullptr) return;
+  s.quietFrom = positionOf(s, s.quietAt);
+  s.quietAt = nullptr;
+}
+
 void readAhead(Prescan& s) {
+  settleQuiet(s);
   if (s.streamDone) return;
   const int32_t before = s.tally;
   if (!lookAheadRefill(s.cx, s.side, &s.tally)) {
@@ -249,6 +260,7 @@ void scanCaption(Prescan& s) {
   t.captionPresent = 1;
   const int32_t told = streamTell(cx);
   t.captionPos = told - static_cast<int32_t>(w.inputEnd - w.readPtr);
+  settleQuiet(s);  // the skip moves the window
   if (told < 0 || !skipToCloseTag(cx, "caption", s.side)) t.captionPresent = 0;
 }
 
@@ -343,6 +355,7 @@ uint8_t* skipText(const Prescan& s, uint8_t* p) {
 
 void remember(Prescan& s) {
   PrescanMemo& m = s.cx->tables.prescanMemo;
+  settleQuiet(s);
   const int32_t from = s.inComment ? s.commentFrom : s.quietFrom;
   if (from < 0 || s.endPos < 0) return;
   m.valid = 1;
@@ -388,7 +401,7 @@ int32_t prescanTable(HtmContext* cx) {
   Prescan s;
   s.cx = cx;
   s.endPos = savedPos;
-  s.quietFrom = positionOf(s, w.readPtr);
+  s.quietAt = w.readPtr;
   const uint8_t* cls = cx->scanClasses.cls;
   bool ranOut = false;
 
@@ -415,14 +428,14 @@ int32_t prescanTable(HtmContext* cx) {
       if (s.inComment)
         s.commentFrom = positionOf(s, w.readPtr);
       else
-        s.quietFrom = positionOf(s, w.readPtr);
+        s.quietAt = w.readPtr;
       continue;
     }
     if (s.inComment) {
       if (keyword<"-->">(s)) {
         w.readPtr += 3;
         s.inComment = false;
-        s.quietFrom = positionOf(s, w.readPtr);
+        s.quietAt = w.readPtr;
       } else {
         ++w.readPtr;
       }
@@ -431,7 +444,7 @@ int32_t prescanTable(HtmContext* cx) {
     ++w.readPtr;
     if (b != '<') continue;
     const Outcome o = scanTag(s);
-    if (!s.inComment) s.quietFrom = positionOf(s, w.readPtr);
+    if (!s.inComment) s.quietAt = w.readPtr;
     if (o == kEnded) break;
     if (o == kGivenUp) {
       s.result = 0;
