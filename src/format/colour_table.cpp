@@ -2,7 +2,7 @@
 // without case), because parseColour searches the rows by halves.
 #include "format/colours.h"
 
-const ColourRow ColourTable[kColourRows] = {
+constexpr ColourRow ColourTable[kColourRows] = {
     {"Aqua", 0, 255, 255},
     {"Aquamarine", 112, 219, 147},
     {"Baker-s Chocolate", 92, 51, 23},
@@ -104,3 +104,38 @@ const ColourRow ColourTable[kColourRows] = {
     {"White", 255, 255, 255},
     {"Yellow", 255, 255, 0},
 };
+
+namespace {
+
+constexpr uint8_t foldedFirst(const ColourRow& row) {
+  return static_cast<uint8_t>(row.name[0] | 0x20);
+}
+
+constexpr std::array<ColourLetterRows, 26> letterRows() {
+  std::array<ColourLetterRows, 26> rows{};
+  for (int32_t k = 0; k < 26; ++k) {
+    const uint8_t letter = static_cast<uint8_t>('a' + k);
+    int32_t i = 0;
+    while (i < kColourRows && foldedFirst(ColourTable[i]) < letter) ++i;
+    int32_t end = i;
+    while (end < kColourRows && foldedFirst(ColourTable[end]) == letter) ++end;
+    rows[k] = {static_cast<uint8_t>(i), static_cast<uint8_t>(end)};
+  }
+  return rows;
+}
+
+// The rows of each first letter stand together, every name begins with a
+// letter, and no row's first letter sorts before the letter of a row above.
+constexpr bool lettersGroupRows() {
+  for (int32_t i = 0; i < kColourRows; ++i) {
+    const uint8_t f = foldedFirst(ColourTable[i]);
+    if (f < 'a' || f > 'z') return false;
+    if (i > 0 && f < foldedFirst(ColourTable[i - 1])) return false;
+  }
+  return true;
+}
+static_assert(lettersGroupRows(), "the colour names are grouped by first letter");
+
+}  // namespace
+
+const std::array<ColourLetterRows, 26> ColourLetterTable = letterRows();

@@ -52,6 +52,13 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
   if (available <= 0) return -1;
   int32_t lo = 0;
   int32_t hi = kColourRows;
+  // The rows before the input's first letter are all smaller than it, those
+  // after all greater: the search by halves need only look at that letter's.
+  const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
+  if (folded >= 'a' && folded <= 'z') {
+    lo = ColourLetterTable[folded - 'a'].first;
+    hi = ColourLetterTable[folded - 'a'].end;
+  }
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const int32_t order = compareName(ColourTable[mid], input, available);
@@ -60,10 +67,9 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
     else
       lo = mid + 1;
   }
-  const uint8_t first = static_cast<uint8_t>(input[0] | 0x20);
   for (int32_t i = lo - 1; i >= 0; --i) {
     const ColourRow& row = ColourTable[i];
-    if ((static_cast<uint8_t>(row.name[0]) | 0x20) != first) break;
+    if ((static_cast<uint8_t>(row.name[0]) | 0x20) != folded) break;
     if (rowMatches(row, input, available)) return i;
   }
   return -1;

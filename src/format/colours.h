@@ -3,6 +3,7 @@
 // colour, so black cannot be given explicitly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct HtmContext;
@@ -20,6 +21,14 @@ static_assert(sizeof(ColourRow) == 28, "a colour row is 28 bytes");
 
 // In ascending order under tagCompare: the name lookup searches it by halves.
 extern const ColourRow ColourTable[kColourRows];
+
+// For each letter a to z, the rows whose names begin with it in either case:
+// the first of them and the one after the last.
+struct ColourLetterRows {
+  uint8_t first;
+  uint8_t end;
+};
+extern const std::array<ColourLetterRows, 26> ColourLetterTable;
 
 // Reads a colour value at readPtr (just past the attribute or property name).
 // Returns 1 and stores the colour through `out`, or 0 and leaves *out alone.

@@ -24,10 +24,12 @@ constexpr int32_t kCellKind = 2;
 constexpr int64_t kValueCap = 100000000;
 
 // Does the rest of a name follow at readPtr?  Moves past it when it does.
-bool takeName(HtmContext* cx, const char* rest, int32_t n) {
+template <ShortName kRest>
+bool takeName(HtmContext* cx) {
   InputWindow& w = cx->window;
+  constexpr int32_t n = kRest.size;
   if (!haveBytes(cx, n) || w.inputEnd - w.readPtr < n) return false;
-  if (tagCompare(rest, w.readPtr, n) != 0) return false;
+  if (!shortNameAt<kRest>(w.readPtr)) return false;
   w.readPtr += n;
   return true;
 }
@@ -132,6 +134,13 @@ constexpr std::array<uint8_t, 256> attrStops() {
 }
 constexpr std::array<uint8_t, 256> kAttrStops = attrStops();
 
+// The first stop from p on, or the window's last byte; in locals, as the
+// input bytes could otherwise be the window's own pointers for the compiler.
+uint8_t* passNonStops(uint8_t* p, const uint8_t* end) {
+  while (p + 1 < end && kAttrStops[*p] == 0) ++p;
+  return p;
+}
+
 }  // namespace
 
 int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
@@ -157,7 +166,7 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
     }
     // Bytes the loop would take one at a time to no effect are passed over
     // at once, short of the window's last byte, where it may refill.
-    while (w.readPtr + 1 < w.inputEnd && kAttrStops[*w.readPtr] == 0) ++w.readPtr;
+    w.readPtr = passNonStops(w.readPtr, w.inputEnd);
     const uint8_t b = *w.readPtr++;
     ended = b == '<' || b == '>';
     if (b == '<') result = 0;
@@ -192,33 +201,33 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
     }
     switch (b >= 'A' && b <= 'Z' ? b | 0x20 : b) {
       case 'a':
-        if (takeName(cx, "lign", 4)) pending = kAlign;
+        if (takeName<"lign">(cx)) pending = kAlign;
         break;
       case 'b':
-        if (takeName(cx, "order", 5)) {
+        if (takeName<"order">(cx)) {
           pending = kBorder;
           t.tableBorderAttr = 1;
-        } else if (takeName(cx, "gcolor", 6)) {
+        } else if (takeName<"gcolor">(cx)) {
           registerShading(cx);
         }
         break;
       case 'c':
-        if (takeName(cx, "olspan", 6)) pending = kColspan;
+        if (takeName<"olspan">(cx)) pending = kColspan;
         break;
       case 'n':
-        takeName(cx, "owrap", 5);
+        takeName<"owrap">(cx);
         break;
       case 'r':
-        if (takeName(cx, "owspan", 6)) pending = kRowspan;
+        if (takeName<"owspan">(cx)) pending = kRowspan;
         break;
       case 's':
-        if (takeName(cx, "tyle", 4)) parseInlineStyle(cx);
+        if (takeName<"tyle">(cx)) parseInlineStyle(cx);
         break;
       case 'v':
-        takeName(cx, "align", 5);
+        takeName<"align">(cx);
         break;
       case 'w':
-        if (takeName(cx, "idth", 4)) pending = kWidth;
+        if (takeName<"idth">(cx)) pending = kWidth;
         break;
       default:
         break;

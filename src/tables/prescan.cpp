@@ -53,13 +53,24 @@ struct Prescan {
   // lead byte in it.
   int32_t quietFrom = -1;
   int32_t commentFrom = -1;
+  // A later quietFrom, kept as a window pointer until the window moves or
+  // the memo is written: most are replaced at the next tag.
+  const uint8_t* quietAt = nullptr;
 };
 
 int32_t positionOf(const Prescan& s, const uint8_t* p) {
   return positionInStream(s.cx->window, s.endPos, p);
 }
 
+// quietFrom as the pointer stands for it, while the window still holds it.
+void settleQuiet(Prescan& s) {
+  if (s.quietAt == nullptr) return;
+  s.quietFrom = positionOf(s, s.quietAt);
+  s.quietAt = nullptr;
+}
+
 void readAhead(Prescan& s) {
+  settleQuiet(s);
   if (s.streamDone) return;
   const int32_t before = s.tally;
   if (!lookAheadRefill(s.cx, s.side, &s.tally)) {
@@ -89,6 +100,14 @@ inline bool keyword(Prescan& s, const char* name, int32_t n) {
   if (w.readPtr < w.inputEnd && (static_cast<uint8_t>(name[0]) | 0x20) != (*w.readPtr | 0x20))
     return false;
   return have(s, n) && tagCompare(name, s.cx->window.readPtr, n) == 0;
+}
+
+template <ShortName kName>
+inline bool keyword(Prescan& s) {
+  const InputWindow& w = s.cx->window;
+  if (w.readPtr < w.inputEnd && kName.folded[0] != static_cast<char>(*w.readPtr | 0x20))
+    return false;
+  return have(s, kName.size) && shortNameAt<kName>(s.cx->window.readPtr);
 }
 
 uint8_t lower(uint8_t b) {
@@ -147,25 +166,27 @@ bool scanCell(Prescan& s) {
   while (have(s, 1)) {
     // The other bytes are passed over at once, up to the end of the window
     // at most, where have() reads ahead as it would for each of them.
-    while (w.readPtr + 1 < w.inputEnd && kCellStops[*w.readPtr] == 0) ++w.readPtr;
+    uint8_t* p = w.readPtr;
+    for (const uint8_t* const end = w.inputEnd; p + 1 < end && kCellStops[*p] == 0;) ++p;
+    w.readPtr = p;
     const uint8_t b = lower(*w.readPtr++);
     if (b == '<') {
       broken = true;
       break;
     }
     if (b == '>') break;
-    if (b == 'w' && keyword(s, "idth", 4)) {
+    if (b == 'w' && keyword<"idth">(s)) {
       w.readPtr += 4;
       const int32_t v = readNumber(s);
       if (have(s, 1) && *w.readPtr == '%')
         width = clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
       else
         width = v;
-    } else if (b == 'c' && keyword(s, "olspan", 6)) {
+    } else if (b == 'c' && keyword<"olspan">(s)) {
       w.readPtr += 6;
       const int32_t v = readNumber(s);
       if (v != 0) colspan = v;
-    } else if (b == 'r' && keyword(s, "owspan", 6)) {
+    } else if (b == 'r' && keyword<"owspan">(s)) {
       w.readPtr += 6;
       rowsExtra = readNumber(s) - 1;
     }
@@ -218,7 +239,7 @@ void scanCaption(Prescan& s) {
       ++w.readPtr;
       break;
     }
-    if (b != 'a' || !keyword(s, "align", 5)) {
+    if (b != 'a' || !keyword<"align">(s)) {
       ++w.readPtr;
       continue;
     }
@@ -239,6 +260,7 @@ void scanCaption(Prescan& s) {
   t.captionPresent = 1;
   const int32_t told = streamTell(cx);
   t.captionPos = told - static_cast<int32_t>(w.inputEnd - w.readPtr);
+  settleQuiet(s);  // the skip moves the window
   if (told < 0 || !skipToCloseTag(cx, "caption", s.side)) t.captionPresent = 0;
 }
 
@@ -254,20 +276,20 @@ Outcome scanTag(Prescan& s) {
   if (c == '/') {
     ++w.readPtr;
     while (have(s, 1) && *w.readPtr <= 0x20) ++w.readPtr;
-    return keyword(s, "table", 5) ? kEnded : kGoOn;
+    return keyword<"table">(s) ? kEnded : kGoOn;
   }
   if (c == 't') {
     ++w.readPtr;
     have(s, 2);
     const uint8_t second = w.readPtr + 1 < w.inputEnd ? w.readPtr[1] : 0;
-    if (second > 0x20 && second != '>') return keyword(s, "able", 4) ? kEnded : kGoOn;
+    if (second > 0x20 && second != '>') return keyword<"able">(s) ? kEnded : kGoOn;
     if (!have(s, 1)) return kGoOn;
     const uint8_t letter = lower(*w.readPtr++);
     if (letter == 'd' || letter == 'h') return scanCell(s) ? kGoOn : kGivenUp;
     if (letter == 'r') scanRow(s);
     return kGoOn;
   }
-  if (c == 'c' && keyword(s, "caption", 7)) {
+  if (c == 'c' && keyword<"caption">(s)) {
     w.readPtr += 7;
     scanCaption(s);
     s.moved = true;
@@ -278,7 +300,7 @@ Outcome scanTag(Prescan& s) {
     }
     return kGoOn;
   }
-  if (keyword(s, "!--", 3)) {
+  if (keyword<"!--">(s)) {
     w.readPtr += 3;
     s.inComment = true;
     s.commentFrom = positionOf(s, w.readPtr);
@@ -333,6 +355,7 @@ uint8_t* skipText(const Prescan& s, uint8_t* p) {
 
 void remember(Prescan& s) {
   PrescanMemo& m = s.cx->tables.prescanMemo;
+  settleQuiet(s);
   const int32_t from = s.inComment ? s.commentFrom : s.quietFrom;
   if (from < 0 || s.endPos < 0) return;
   m.valid = 1;
@@ -378,7 +401,7 @@ int32_t prescanTable(HtmContext* cx) {
   Prescan s;
   s.cx = cx;
   s.endPos = savedPos;
-  s.quietFrom = positionOf(s, w.readPtr);
+  s.quietAt = w.readPtr;
   const uint8_t* cls = cx->scanClasses.cls;
   bool ranOut = false;
 
@@ -405,14 +428,14 @@ int32_t prescanTable(HtmContext* cx) {
       if (s.inComment)
         s.commentFrom = positionOf(s, w.readPtr);
       else
-        s.quietFrom = positionOf(s, w.readPtr);
+        s.quietAt = w.readPtr;
       continue;
     }
     if (s.inComment) {
-      if (keyword(s, "-->", 3)) {
+      if (keyword<"-->">(s)) {
         w.readPtr += 3;
         s.inComment = false;
-        s.quietFrom = positionOf(s, w.readPtr);
+        s.quietAt = w.readPtr;
       } else {
         ++w.readPtr;
       }
@@ -421,7 +444,7 @@ int32_t prescanTable(HtmContext* cx) {
     ++w.readPtr;
     if (b != '<') continue;
     const Outcome o = scanTag(s);
-    if (!s.inComment) s.quietFrom = positionOf(s, w.readPtr);
+    if (!s.inComment) s.quietAt = w.readPtr;
     if (o == kEnded) break;
     if (o == kGivenUp) {
       s.result = 0;

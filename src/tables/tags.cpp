@@ -134,6 +134,7 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
+  ++cx->window.readPtr;  // past the second letter of the name
   if (open == 0) {
     elementEnds(cx, kElementCell);
     // The cell's end closes every font tag still open, even those opened
@@ -145,7 +146,6 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
     }
     return;
   }
-  ++cx->window.readPtr;  // past the second letter of the name
   const int32_t shown = elementStarts(cx, kElementCell);
   if (r.columnCount == 0) return;
   // The attributes opened in the previous cell end here.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "input/names.h"
@@ -69,6 +71,74 @@ TEST(ColourTable, EveryNameReadsAsItsOwnRow) {
       EXPECT_EQ(p.colour, rgb(row)) << name;
     }
   }
+}
+
+// Each letter's rows are exactly the rows whose names begin with it.
+TEST(ColourTable, LetterRowsHoldEachRowOfTheirLetter) {
+  for (int32_t k = 0; k < 26; ++k) {
+    const char letter = static_cast<char>('a' + k);
+    const ColourLetterRows rows = ColourLetterTable[k];
+    EXPECT_LE(rows.first, rows.end) << letter;
+    for (int32_t i = 0; i < kColourRows; ++i) {
+      const bool begins = (ColourTable[i].name[0] | 0x20) == letter;
+      EXPECT_EQ(begins, i >= rows.first && i < rows.end)
+          << letter << " row " << ColourTable[i].name;
+    }
+  }
+}
+
+// The plain rule for a name: the longest row name the input begins with.
+int32_t longestRowBegun(const std::string& input) {
+  int32_t best = -1;
+  size_t bestLength = 0;
+  for (int32_t i = 0; i < kColourRows; ++i) {
+    const size_t n = std::strlen(ColourTable[i].name);
+    if (n > input.size() || n < bestLength) continue;
+    if (tagCompare(ColourTable[i].name, reinterpret_cast<const uint8_t*>(input.data()),
+                   static_cast<int32_t>(n)) != 0)
+      continue;
+    best = i;
+    bestLength = n;
+  }
+  return best;
+}
+
+bool beginsWithSixHexDigits(const std::string& input) {
+  if (input.size() < 6) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(input[i]))) return false;
+  return true;
+}
+
+// The lookup by first letter and halves against the plain rule, for every
+// name cut short, with its last letter changed, run on into other letters,
+// and for every single byte.
+TEST(ColourTable, NameLookupAgreesWithTheLongestRowBegun) {
+  std::vector<std::string> inputs;
+  for (int32_t v = 1; v < 256; ++v)
+    if (v != '"' && v != '\'' && v != '=' && v != '#' && v > 0x20)
+      inputs.emplace_back(1, static_cast<char>(v));
+  for (int32_t i = 0; i < kColourRows; ++i) {
+    const std::string name = ColourTable[i].name;
+    for (size_t n = 1; n <= name.size(); ++n) inputs.push_back(name.substr(0, n));
+    for (char last : {'a', 'Z', '-', ' ', '~'})
+      inputs.push_back(name.substr(0, name.size() - 1) + last);
+    inputs.push_back(name + "ish");
+    inputs.push_back(name + " Copper");
+  }
+  int32_t found = 0;
+  for (const std::string& input : inputs) {
+    if (beginsWithSixHexDigits(input)) continue;
+    const int32_t row = longestRowBegun(input);
+    const Parsed p = parseAt(input + ">");
+    EXPECT_EQ(p.ok, row >= 0 ? 1 : 0) << input;
+    if (row >= 0) {
+      EXPECT_EQ(p.colour, rgb(ColourTable[row]))
+          << input << " should read as " << ColourTable[row].name;
+      ++found;
+    }
+  }
+  EXPECT_GT(found, kColourRows);  // every name at least, and the names run on
 }
 
 struct ColourCase {
