@@ -22,7 +22,11 @@ std::string fieldBytes(const uint8_t (&bytes)[8]) {
   return text;
 }
 
-void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
+// Calls put(name, value) for every field the record holds, in the order
+// both forms list them: texts (const char*), the 8-byte fields (as text),
+// then the numbers; fields that are absent, empty or 0 are left out.
+template <typename Put>
+void forEachField(const SummaryRecord& r, Put&& put) {
   const std::pair<const char*, const char*> texts[] = {
       {"title", r.title},
       {"subject", r.subject},
@@ -34,7 +38,7 @@ void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
       {"revision", r.revision},
   };
   for (const auto& [name, text] : texts)
-    if (text != nullptr) out << name << ": " << text << "\n";
+    if (text != nullptr) put(name, text);
   const std::pair<const char*, const uint8_t(*)[8]> bytes[] = {
       {"totalEditTime", &r.totalEditTime},
       {"dateLastPrinted", &r.dateLastPrinted},
@@ -43,7 +47,7 @@ void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
   };
   for (const auto& [name, field] : bytes) {
     const std::string text = fieldBytes(*field);
-    if (!text.empty()) out << name << ": " << text << "\n";
+    if (!text.empty()) put(name, text);
   }
   const std::pair<const char*, int32_t> numbers[] = {
       {"numberOfPages", r.numberOfPages},
@@ -51,9 +55,14 @@ void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
       {"numberOfCharacters", r.numberOfCharacters},
   };
   for (const auto& [name, value] : numbers)
-    if (value != 0) out << name << ": " << value << "\n";
-  if (r.creatingApp != nullptr) out << "creatingApp: " << r.creatingApp << "\n";
-  if (r.security != 0) out << "security: " << r.security << "\n";
+    if (value != 0) put(name, value);
+  if (r.creatingApp != nullptr) put("creatingApp", r.creatingApp);
+  if (r.security != 0) put("security", r.security);
+}
+
+void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
+  forEachField(r,
+               [&](const char* name, const auto& value) { out << name << ": " << value << "\n"; });
   if (const CustomPropertyTable* table = r.customProps) {
     for (uint32_t i = 0; i < table->count; ++i) {
       const CustomProperty& p = table->entries[i];
@@ -68,37 +77,7 @@ void writeRecord(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
 // not UTF-8 are replaced, never escaped by hand.
 void writeRecordJson(const SummaryRecord& r, uint32_t charset, std::ostream& out) {
   nlohmann::ordered_json o = nlohmann::ordered_json::object();
-  const std::pair<const char*, const char*> texts[] = {
-      {"title", r.title},
-      {"subject", r.subject},
-      {"author", r.author},
-      {"keywords", r.keywords},
-      {"comments", r.comments},
-      {"template", r.templateName},
-      {"lastSavedBy", r.lastSavedBy},
-      {"revision", r.revision},
-  };
-  for (const auto& [name, text] : texts)
-    if (text != nullptr) o[name] = text;
-  const std::pair<const char*, const uint8_t(*)[8]> bytes[] = {
-      {"totalEditTime", &r.totalEditTime},
-      {"dateLastPrinted", &r.dateLastPrinted},
-      {"dateCreated", &r.dateCreated},
-      {"dateLastSaved", &r.dateLastSaved},
-  };
-  for (const auto& [name, field] : bytes) {
-    const std::string text = fieldBytes(*field);
-    if (!text.empty()) o[name] = text;
-  }
-  const std::pair<const char*, int32_t> numbers[] = {
-      {"numberOfPages", r.numberOfPages},
-      {"numberOfWords", r.numberOfWords},
-      {"numberOfCharacters", r.numberOfCharacters},
-  };
-  for (const auto& [name, value] : numbers)
-    if (value != 0) o[name] = value;
-  if (r.creatingApp != nullptr) o["creatingApp"] = r.creatingApp;
-  if (r.security != 0) o["security"] = r.security;
+  forEachField(r, [&](const char* name, const auto& value) { o[name] = value; });
   nlohmann::ordered_json custom = nlohmann::ordered_json::object();
   if (const CustomPropertyTable* table = r.customProps) {
     for (uint32_t i = 0; i < table->count; ++i) {
