@@ -472,19 +472,21 @@ void resolveLocalFile(HtmContext* cx, const char* linkText, char* result) {
     const char* documentEnd = nullptr;
     if (askDocumentPath(cx->services->hostWindow, document, kDocumentPathSize) != 0)
       documentEnd = std::strrchr(document, '\\');
-    if (documentEnd != nullptr) {
-      // The link's file name in the document's own folder.
-      const char* slash = std::strrchr(linkText, '\\');
-      const char* file = slash != nullptr ? slash + 1 : linkText;
-      if (file[0] == '\0') return;
-      const size_t folder = static_cast<size_t>(documentEnd - document) + 1;
-      const size_t name = std::strlen(file);
-      // A path that does not fit names no file we could open.
-      if (folder + name >= static_cast<size_t>(kResolvedPathSize)) return;
-      std::memcpy(joined, document, folder);
-      std::memcpy(joined + folder, file, name + 1);
-      candidate = joined;
-    }
+    // Without the document's folder the candidate is the link text itself,
+    // just found missing: asking the file system again would only repeat
+    // the answer, once for every local link of a page.
+    if (documentEnd == nullptr) return;
+    // The link's file name in the document's own folder.
+    const char* slash = std::strrchr(linkText, '\\');
+    const char* file = slash != nullptr ? slash + 1 : linkText;
+    if (file[0] == '\0') return;
+    const size_t folder = static_cast<size_t>(documentEnd - document) + 1;
+    const size_t name = std::strlen(file);
+    // A path that does not fit names no file we could open.
+    if (folder + name >= static_cast<size_t>(kResolvedPathSize)) return;
+    std::memcpy(joined, document, folder);
+    std::memcpy(joined + folder, file, name + 1);
+    candidate = joined;
   }
   const size_t n = std::strlen(candidate);
   if (n >= static_cast<size_t>(kResolvedPathSize) || !fileExists(candidate)) return;
