@@ -1,9 +1,17 @@
 #include "host/notify.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
 namespace htmhost {
+
+static_assert(sizeof(FontDescription) <= RecordBytes::kCapacity,
+              "a font description fits in an event's record");
+
+bool operator==(const RecordBytes& a, const RecordBytes& b) {
+  return a.size_ == b.size_ && std::memcmp(a.data(), b.data(), a.size_) == 0;
+}
 
 namespace {
 
@@ -12,12 +20,25 @@ struct Registry {
   std::map<uint32_t, Notifier*> byHandle;
   uint32_t nextHandle = 1;
   uint64_t stray = 0;
+  // Counts every Notifier made or destroyed, so that an answer of find()
+  // kept by a thread is known to be stale.
+  std::atomic<uint64_t> generation{0};
 };
 
 Registry& registry() {
   static Registry instance;
   return instance;
 }
+
+// The last answer of find() on this thread.  The reader sends its events
+// from the thread that fills, nearly all to the same Notifier, so most
+// events find it here without the lock and the map.
+struct FoundNotifier {
+  uint64_t generation = ~uint64_t{0};
+  uint32_t handle = 0;
+  Notifier* notifier = nullptr;
+};
+thread_local FoundNotifier lastFound;
 
 std::string fold(std::string_view text) {
   std::string folded(text);
@@ -34,7 +55,8 @@ std::string copyPath(uintptr_t value) {
 }
 
 // The n bytes of a record the reader handed over; none for null.
-void copyRecord(uintptr_t value, size_t n, Event& event) {
+template <size_t n>
+void copyRecord(uintptr_t value, Event& event) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(value);
   if (bytes != nullptr) event.record.assign(bytes, bytes + n);
 }
@@ -60,12 +82,14 @@ Notifier::Notifier() {
   while (r.byHandle.count(r.nextHandle) != 0) ++r.nextHandle;
   handle_ = r.nextHandle++;
   r.byHandle[handle_] = this;
+  r.generation.fetch_add(1, std::memory_order_release);
 }
 
 Notifier::~Notifier() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.byHandle.erase(handle_);
+  r.generation.fetch_add(1, std::memory_order_release);
 }
 
 HostNotify Notifier::callback() {
@@ -74,9 +98,14 @@ HostNotify Notifier::callback() {
 
 Notifier* Notifier::find(uint32_t handle) {
   Registry& r = registry();
+  FoundNotifier& last = lastFound;
+  if (last.handle == handle && last.generation == r.generation.load(std::memory_order_acquire))
+    return last.notifier;
   std::lock_guard<std::mutex> lock(r.mutex);
   auto found = r.byHandle.find(handle);
-  return found == r.byHandle.end() ? nullptr : found->second;
+  Notifier* notifier = found == r.byHandle.end() ? nullptr : found->second;
+  last = FoundNotifier{r.generation.load(std::memory_order_relaxed), handle, notifier};
+  return notifier;
 }
 
 uint64_t Notifier::strayEvents() {
@@ -86,10 +115,23 @@ uint64_t Notifier::strayEvents() {
 }
 
 int32_t Notifier::notify(uint32_t event, uintptr_t value) {
-  Event record;
-  record.event = event;
-  record.value = value;
-  switch (event) {
+  // The event is answered where it is kept, so that it is neither copied
+  // nor moved.
+  Event* record = &unkept_;
+  if (keepEvents_)
+    record = &events_.emplace_back();
+  else
+    unkept_ = Event{};
+  record->event = event;
+  record->value = value;
+  answer(*record);
+  if (observer_) observer_(*record);
+  return record->result;
+}
+
+void Notifier::answer(Event& record) {
+  const uintptr_t value = record.value;
+  switch (record.event) {
     case HTM_EVENT_FONT: {
       if (value == 0) break;
       FontDescription description;
@@ -105,20 +147,16 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
       record.result = imagePolicy_ ? imagePolicy_(record.text) : 1;
       break;
     case HTM_EVENT_SHADING:
-      copyRecord(value, 16, record);
+      copyRecord<16>(value, record);
       record.result = static_cast<int32_t>(++shadings_);
       break;
     case HTM_EVENT_BORDER:
-      copyRecord(value, 32, record);
+      copyRecord<32>(value, record);
       record.result = static_cast<int32_t>(++borders_);
       break;
     default:
       break;
   }
-  if (observer_) observer_(record);
-  if (!keepEvents_) return record.result;
-  events_.push_back(std::move(record));
-  return events_.back().result;
 }
 
 int32_t Notifier::registerFace(const FontDescription& description, Event& event) {
