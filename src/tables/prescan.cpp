@@ -156,12 +156,35 @@ constexpr std::array<uint8_t, 256> cellStops() {
 }
 constexpr std::array<uint8_t, 256> kCellStops = cellStops();
 
+// What a cell tag says that the column count and widths depend on.
+struct CellAttrs {
+  int32_t colspan = 1;
+  int32_t rowsExtra = 0;
+  int32_t width = 0;  // pixels; 0 none
+};
+
+int32_t percentWidth(const Prescan& s, int32_t v) {
+  return clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
+}
+
+// Counts a cell read to its end or to a '<'.
+void countCell(Prescan& s, const CellAttrs& a) {
+  const int32_t colspan = a.colspan;
+  s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
+  if (a.width != 0 && s.cellsInRow < kCellsCap) noteWidth(s, colspan, a.width);
+  // Kept to one byte as the real pass keeps it, so that both agree on
+  // which cells span rows.
+  const uint8_t rows = a.rowsExtra > 0 ? static_cast<uint8_t>(a.rowsExtra) : 0;
+  if (rows > 0) {
+    if (s.top < kSpanStackSize - 1) ++s.top;
+    s.stack[s.top] = SpanEntry{rows, static_cast<uint8_t>(colspan)};
+  }
+}
+
 // A cell tag, with readPtr after its name.  False when a '<' broke it.
 bool scanCell(Prescan& s) {
   InputWindow& w = s.cx->window;
-  int32_t colspan = 1;
-  int32_t rowsExtra = 0;
-  int32_t width = 0;
+  CellAttrs a;
   bool broken = false;
   while (have(s, 1)) {
     // The other bytes are passed over at once, up to the end of the window
@@ -179,27 +202,19 @@ bool scanCell(Prescan& s) {
       w.readPtr += 4;
       const int32_t v = readNumber(s);
       if (have(s, 1) && *w.readPtr == '%')
-        width = clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
+        a.width = percentWidth(s, v);
       else
-        width = v;
+        a.width = v;
     } else if (b == 'c' && keyword<"olspan">(s)) {
       w.readPtr += 6;
       const int32_t v = readNumber(s);
-      if (v != 0) colspan = v;
+      if (v != 0) a.colspan = v;
     } else if (b == 'r' && keyword<"owspan">(s)) {
       w.readPtr += 6;
-      rowsExtra = readNumber(s) - 1;
+      a.rowsExtra = readNumber(s) - 1;
     }
   }
-  s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
-  if (width != 0 && s.cellsInRow < kCellsCap) noteWidth(s, colspan, width);
-  // Kept to one byte as the real pass keeps it, so that both agree on
-  // which cells span rows.
-  const uint8_t rows = rowsExtra > 0 ? static_cast<uint8_t>(rowsExtra) : 0;
-  if (rows > 0) {
-    if (s.top < kSpanStackSize - 1) ++s.top;
-    s.stack[s.top] = SpanEntry{rows, static_cast<uint8_t>(colspan)};
-  }
+  countCell(s, a);
   return !broken;
 }
 
@@ -353,6 +368,217 @@ uint8_t* skipText(const Prescan& s, uint8_t* p) {
   return p;
 }
 
+// The fast scan: the same steps as the loop in prescanTable and scanTag,
+// taken on window bytes through a local pointer while every byte they look
+// at is already in the window, so that no step would have read ahead.  It
+// never passes the text limit of skipText (the byte after the refill mark, a
+// remembered position), and it gives a tag back to the loop, untouched,
+// where the bytes end before the tag does or the tag is a caption or a
+// comment: the loop then reads it as it always has.  A cell's counts are
+// changed only once its tag has been read.
+
+// The first byte from p on, before limit, that starts a tag or is a lead
+// byte; limit when there is none.
+const uint8_t* findTagStart(const ByteClasses& t, const uint8_t* p, const uint8_t* limit) {
+  if (t.firstLead == 256) {
+#if defined(__SSE2__)
+    // The window's guard bytes lie after inputEnd, so sixteen bytes from
+    // any byte before it can be loaded; bytes from limit on are masked off.
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; p < limit; p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+      if (limit - p < 16) mask &= (1u << (limit - p)) - 1;
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    return limit;
+#else
+    const void* found = std::memchr(p, '<', static_cast<size_t>(limit - p));
+    return found != nullptr ? static_cast<const uint8_t*>(found) : limit;
+#endif
+  }
+  while (p < limit && *p != '<' && t.cls[*p] != kLead) ++p;
+  return p;
+}
+
+// Bit k set when byte k of the sixteen from p is one of kCellStops.
+#if defined(__SSE2__)
+uint32_t cellStopMask(const uint8_t* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Folding with 0x20 maps exactly the two cases of a letter onto its
+  // small letter, and leaves '<' and '>' as they are.
+  const __m128i f = _mm_or_si128(x, _mm_set1_epi8(0x20));
+  __m128i m =
+      _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('w')), _mm_cmpeq_epi8(f, _mm_set1_epi8('c')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(f, _mm_set1_epi8('r')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+}
+#endif
+
+// The first of kCellStops from p on, before end; end when there is none.
+const uint8_t* findCellStop(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  for (; p < end; p += 16) {
+    uint32_t mask = cellStopMask(p);
+    if (end - p < 16) mask &= (1u << (end - p)) - 1;
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+  return end;
+#else
+  while (p < end && kCellStops[*p] == 0) ++p;
+  return p;
+#endif
+}
+
+// readNumber on window bytes: null where it would have read ahead.
+const uint8_t* numberIn(const uint8_t* p, const uint8_t* end, int32_t* out) {
+  while (p < end && (*p <= 0x20 || *p == '=' || *p == '"')) ++p;
+  int64_t v = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (v < kValueCap) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  if (p == end) return nullptr;
+  *out = static_cast<int32_t>(v);
+  return p;
+}
+
+// keyword() on window bytes, with the first letter compared first: 1 the
+// name follows, 0 it does not, -1 the bytes end before it could be told.
+template <ShortName kName>
+int32_t nameIn(const uint8_t* p, const uint8_t* end) {
+  if (p == end) return -1;
+  if (kName.folded[0] != static_cast<char>(*p | 0x20)) return 0;
+  if (end - p < kName.size) return -1;
+  return shortNameAt<kName>(p) ? 1 : 0;
+}
+
+// scanCell on window bytes, from just after the name: where it ends (after
+// its '>' or '<'), or null where the loop must read the tag instead.
+const uint8_t* cellIn(const Prescan& s, const uint8_t* p, const uint8_t* end, CellAttrs* a,
+                      bool* broken) {
+  for (;;) {
+    p = findCellStop(p, end);
+    if (p == end) return nullptr;
+    const uint8_t b = lower(*p++);
+    if (b == '<') {
+      *broken = true;
+      return p;
+    }
+    if (b == '>') return p;
+    int32_t found = 0;
+    if (b == 'w') {
+      found = nameIn<"idth">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 4, end, &v);
+      if (p == nullptr) return nullptr;
+      a->width = *p == '%' ? percentWidth(s, v) : v;
+    } else if (b == 'c') {
+      found = nameIn<"olspan">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 6, end, &v);
+      if (p == nullptr) return nullptr;
+      if (v != 0) a->colspan = v;
+    } else if (b == 'r') {
+      found = nameIn<"owspan">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 6, end, &v);
+      if (p == nullptr) return nullptr;
+      a->rowsExtra = v - 1;
+    }
+  }
+}
+
+// scanTag on window bytes, from just after the '<'.  Null, with nothing
+// changed, where the loop must read the tag instead.
+const uint8_t* tagIn(Prescan& s, const uint8_t* p, const uint8_t* end, Outcome* o) {
+  *o = kGoOn;
+  while (p < end && *p <= 0x20) ++p;
+  if (p == end) return nullptr;
+  const uint8_t c = lower(*p);
+  if (c == '/') {
+    ++p;
+    while (p < end && *p <= 0x20) ++p;
+    const int32_t found = nameIn<"table">(p, end);
+    if (found < 0) return nullptr;
+    if (found > 0) *o = kEnded;
+    return p;
+  }
+  if (c == 't') {
+    ++p;
+    if (end - p < 2) return nullptr;
+    const uint8_t second = p[1];
+    if (second > 0x20 && second != '>') {
+      const int32_t found = nameIn<"able">(p, end);
+      if (found < 0) return nullptr;
+      if (found > 0) *o = kEnded;
+      return p;
+    }
+    const uint8_t letter = lower(*p++);
+    if (letter == 'd' || letter == 'h') {
+      CellAttrs a;
+      bool broken = false;
+      p = cellIn(s, p, end, &a, &broken);
+      if (p == nullptr) return nullptr;
+      countCell(s, a);
+      if (broken) *o = kGivenUp;
+    } else if (letter == 'r') {
+      scanRow(s);
+    }
+    return p;
+  }
+  if (c == 'c') {
+    const int32_t found = nameIn<"caption">(p, end);
+    return found == 0 ? p : nullptr;
+  }
+  if (c == '!') {
+    const int32_t found = nameIn<"!--">(p, end);
+    return found == 0 ? p : nullptr;
+  }
+  return p;
+}
+
+// Runs the fast scan from readPtr, outside a comment, as far as it can.
+Outcome scanFast(Prescan& s) {
+  InputWindow& w = s.cx->window;
+  const uint8_t* p = w.readPtr;
+  const uint8_t* const end = w.inputEnd;
+  const uint8_t* limit = w.refillMark < end ? w.refillMark + 1 : end;
+  const PrescanMemo& m = s.cx->tables.prescanMemo;
+  if (m.valid != 0 && m.charset == s.cx->services->scanCharset && m.inComment == 0) {
+    // Where the remembered scan ran out; the loop stops there.
+    const int32_t pos = positionOf(s, p);
+    if (pos < 0) return kGoOn;
+    if (m.fromPos - pos < limit - p) limit = p + (m.fromPos - pos);
+  }
+  const ByteClasses& classes = s.cx->scanClasses;
+  Outcome o = kGoOn;
+  while (p < limit) {
+    p = findTagStart(classes, p, limit);
+    if (p == limit) break;
+    if (*p != '<') {
+      p += 2;  // a lead byte and its trail byte
+      s.quietAt = p;
+      continue;
+    }
+    const uint8_t* const after = tagIn(s, p + 1, end, &o);
+    if (after == nullptr) break;
+    p = after;
+    s.quietAt = p;
+    if (o != kGoOn) break;
+  }
+  w.readPtr = const_cast<uint8_t*>(p);
+  return o;
+}
+
 void remember(Prescan& s) {
   PrescanMemo& m = s.cx->tables.prescanMemo;
   settleQuiet(s);
@@ -414,6 +640,16 @@ int32_t prescanTable(HtmContext* cx) {
     if (endsAsRemembered(s)) {
       s.result = 0;
       break;
+    }
+    if (!s.inComment) {
+      uint8_t* const from = w.readPtr;
+      const Outcome o = scanFast(s);
+      if (o == kEnded) break;
+      if (o == kGivenUp) {
+        s.result = 0;
+        break;
+      }
+      if (w.readPtr != from) continue;
     }
     if (!s.inComment && *w.readPtr != '<' && cls[*w.readPtr] != kLead) {
       uint8_t* const next = skipText(s, w.readPtr);
