@@ -168,7 +168,7 @@ int32_t percentWidth(const Prescan& s, int32_t v) {
 }
 
 // Counts a cell read to its end or to a '<'.
-void countCell(Prescan& s, const CellAttrs& a) {
+[[gnu::always_inline]] inline void countCell(Prescan& s, const CellAttrs& a) {
   const int32_t colspan = a.colspan;
   s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
   if (a.width != 0 && s.cellsInRow < kCellsCap) noteWidth(s, colspan, a.width);
@@ -385,10 +385,15 @@ const uint8_t* findTagStart(const ByteClasses& t, const uint8_t* p, const uint8_
     // The window's guard bytes lie after inputEnd, so sixteen bytes from
     // any byte before it can be loaded; bytes from limit on are masked off.
     const __m128i lt = _mm_set1_epi8('<');
-    for (; p < limit; p += 16) {
+    for (; limit - p >= 16; p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    if (p < limit) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
-      if (limit - p < 16) mask &= (1u << (limit - p)) - 1;
+      mask &= (1u << (limit - p)) - 1;
       if (mask != 0) return p + __builtin_ctz(mask);
     }
     return limit;
@@ -401,35 +406,44 @@ const uint8_t* findTagStart(const ByteClasses& t, const uint8_t* p, const uint8_
   return p;
 }
 
-// Bit k set when byte k of the sixteen from p is one of kCellStops.
+// Bit k set when byte k of the sixteen from p is '<', '>' or the first
+// letter of width, colspan or rowspan with the name's second letter after
+// it: a first letter without it is passed over, as the name comparison
+// would find it different at that letter.  Reads seventeen bytes.
 #if defined(__SSE2__)
 uint32_t cellStopMask(const uint8_t* p) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
   // Folding with 0x20 maps exactly the two cases of a letter onto its
-  // small letter, and leaves '<' and '>' as they are.
-  const __m128i f = _mm_or_si128(x, _mm_set1_epi8(0x20));
-  __m128i m =
-      _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('w')), _mm_cmpeq_epi8(f, _mm_set1_epi8('c')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(f, _mm_set1_epi8('r')));
+  // small letter.
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i f = _mm_or_si128(x, fold);
+  const __m128i g = _mm_or_si128(next, fold);
+  const __m128i w =
+      _mm_and_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('w')), _mm_cmpeq_epi8(g, _mm_set1_epi8('i')));
+  const __m128i cr = _mm_and_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('c')), _mm_cmpeq_epi8(f, _mm_set1_epi8('r'))),
+      _mm_cmpeq_epi8(g, _mm_set1_epi8('o')));
+  __m128i m = _mm_or_si128(w, cr);
   m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
   m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
   return static_cast<uint32_t>(_mm_movemask_epi8(m));
 }
 #endif
 
-// The first of kCellStops from p on, before end; end when there is none.
+// The first stop from p on, before end; end when there is none.  A first
+// letter just before end counts as a stop: its next byte is not known.
 const uint8_t* findCellStop(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
-  for (; p < end; p += 16) {
-    uint32_t mask = cellStopMask(p);
-    if (end - p < 16) mask &= (1u << (end - p)) - 1;
+  // The window's guard bytes lie after inputEnd, so seventeen bytes from
+  // any byte before it can be loaded.
+  for (; end - p > 16; p += 16) {
+    const uint32_t mask = cellStopMask(p);
     if (mask != 0) return p + __builtin_ctz(mask);
   }
-  return end;
-#else
+#endif
   while (p < end && kCellStops[*p] == 0) ++p;
   return p;
-#endif
 }
 
 // readNumber on window bytes: null where it would have read ahead.
@@ -462,7 +476,8 @@ const uint8_t* cellIn(const Prescan& s, const uint8_t* p, const uint8_t* end, Ce
   for (;;) {
     p = findCellStop(p, end);
     if (p == end) return nullptr;
-    const uint8_t b = lower(*p++);
+    // A stop is one of eight bytes, which folding keeps apart.
+    const uint8_t b = static_cast<uint8_t>(*p++ | 0x20);
     if (b == '<') {
       *broken = true;
       return p;
@@ -503,7 +518,9 @@ const uint8_t* tagIn(Prescan& s, const uint8_t* p, const uint8_t* end, Outcome* 
   *o = kGoOn;
   while (p < end && *p <= 0x20) ++p;
   if (p == end) return nullptr;
-  const uint8_t c = lower(*p);
+  // Folding keeps the letters' two cases together and '/' and '!' apart
+  // from every byte above 0x20.
+  const uint8_t c = static_cast<uint8_t>(*p | 0x20);
   if (c == '/') {
     ++p;
     while (p < end && *p <= 0x20) ++p;
@@ -522,7 +539,7 @@ const uint8_t* tagIn(Prescan& s, const uint8_t* p, const uint8_t* end, Outcome* 
       if (found > 0) *o = kEnded;
       return p;
     }
-    const uint8_t letter = lower(*p++);
+    const uint8_t letter = static_cast<uint8_t>(*p++ | 0x20);
     if (letter == 'd' || letter == 'h') {
       CellAttrs a;
       bool broken = false;

@@ -175,6 +175,7 @@ const WindowEndCase kWindowEndCases[] = {
     {"RowspanCoversTheNextRow", "<td@ rowspan=2>", 3, {-1}},
     {"ColourAndValignCountNothing", "<td@ bgcolor=\"#c0c0c0\" valign=top>", 2, {-1}},
     {"NamesInsideOtherWords", "<td@ xcolspan=2 cwidth=40>", 3, {300, 300, 8400}},
+    {"DoubledFirstLetters", "<td@ wwidth=30 ccolspan=2 rrowspan=2>", 4, {225, 225, 4275, 4275}},
     {"WidthWithoutDigitsIsNone", "<td@ widthx=5>", 2, {-1}},
     {"ZeroSpansAreNone", "<td@ colspan=0 rowspan=0>", 2, {-1}},
     {"LessThanInTheTagGivesUp", "<td@ width=5", 0, {}},
@@ -188,6 +189,10 @@ const WindowEndCase kWindowEndCases[] = {
     {"CaptionHidesCells", "<td>a<caption@><td>b</caption>", 2, {-1}},
     {"OtherTagsOfTheLettersAreText", "<td>a<code@><!x@><td>b", 3, {-1}},
 };
+
+void PrintTo(const WindowEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrescanWindowEnd : public ::testing::TestWithParam<WindowEndCase> {};
 
