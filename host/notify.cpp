@@ -20,10 +20,12 @@ struct Registry {
   std::map<uint32_t, Notifier*> byHandle;
   uint32_t nextHandle = 1;
   uint64_t stray = 0;
-  // Counts every Notifier made or destroyed, so that an answer of find()
-  // kept by a thread is known to be stale.
-  std::atomic<uint64_t> generation{0};
 };
+
+// Counts every Notifier made or destroyed, so that an answer of find()
+// kept by a thread is known to be stale.  Constant-initialised, so it
+// needs no guard.
+std::atomic<uint64_t> generation{0};
 
 Registry& registry() {
   static Registry instance;
@@ -39,6 +41,22 @@ struct FoundNotifier {
   Notifier* notifier = nullptr;
 };
 thread_local FoundNotifier lastFound;
+
+[[gnu::noinline]] Notifier* lookUp(uint32_t handle) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto found = r.byHandle.find(handle);
+  Notifier* notifier = found == r.byHandle.end() ? nullptr : found->second;
+  lastFound = FoundNotifier{generation.load(std::memory_order_relaxed), handle, notifier};
+  return notifier;
+}
+
+inline Notifier* findNotifier(uint32_t handle) {
+  const FoundNotifier& last = lastFound;
+  if (last.handle == handle && last.generation == generation.load(std::memory_order_acquire))
+    return last.notifier;
+  return lookUp(handle);
+}
 
 std::string fold(std::string_view text) {
   std::string folded(text);
@@ -62,7 +80,7 @@ void copyRecord(uintptr_t value, Event& event) {
 }
 
 int32_t HTM_CALL notifyThunk(uint32_t handle, uint32_t event, uintptr_t value) {
-  Notifier* notifier = Notifier::find(handle);
+  Notifier* notifier = findNotifier(handle);
   if (notifier == nullptr) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -82,14 +100,14 @@ Notifier::Notifier() {
   while (r.byHandle.count(r.nextHandle) != 0) ++r.nextHandle;
   handle_ = r.nextHandle++;
   r.byHandle[handle_] = this;
-  r.generation.fetch_add(1, std::memory_order_release);
+  generation.fetch_add(1, std::memory_order_release);
 }
 
 Notifier::~Notifier() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.byHandle.erase(handle_);
-  r.generation.fetch_add(1, std::memory_order_release);
+  generation.fetch_add(1, std::memory_order_release);
 }
 
 HostNotify Notifier::callback() {
@@ -97,15 +115,7 @@ HostNotify Notifier::callback() {
 }
 
 Notifier* Notifier::find(uint32_t handle) {
-  Registry& r = registry();
-  FoundNotifier& last = lastFound;
-  if (last.handle == handle && last.generation == r.generation.load(std::memory_order_acquire))
-    return last.notifier;
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto found = r.byHandle.find(handle);
-  Notifier* notifier = found == r.byHandle.end() ? nullptr : found->second;
-  last = FoundNotifier{r.generation.load(std::memory_order_relaxed), handle, notifier};
-  return notifier;
+  return findNotifier(handle);
 }
 
 uint64_t Notifier::strayEvents() {

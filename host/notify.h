@@ -58,7 +58,7 @@ class RecordBytes {
   friend bool operator==(const RecordBytes& a, const RecordBytes& b);
 
  private:
-  std::array<uint8_t, kCapacity> bytes_{};
+  std::array<uint8_t, kCapacity> bytes_;  // the first size_ of them hold the record
   uint8_t size_ = 0;
 };
 
