@@ -516,6 +516,25 @@ const uint8_t* cellIn(const Prescan& s, const uint8_t* p, const uint8_t* end, Ce
 // changed, where the loop must read the tag instead.
 const uint8_t* tagIn(Prescan& s, const uint8_t* p, const uint8_t* end, Outcome* o) {
   *o = kGoOn;
+  // The tags of most cells and rows, "</td>", "<td>" and the like, are told
+  // by their first bytes, as the steps below would tell them.
+  if (end - p >= 6) {
+    const uint8_t second = static_cast<uint8_t>(p[1] | 0x20);
+    if (p[0] == '/') {
+      const uint8_t third = static_cast<uint8_t>(p[2] | 0x20);
+      if (second == 't' && (third == 'd' || third == 'h' || third == 'r') && p[3] == '>')
+        return p + 1;  // where the comparison with "table" leaves it
+    } else if ((p[0] | 0x20) == 't' && p[2] == '>') {
+      if (second == 'd' || second == 'h') {
+        countCell(s, CellAttrs{});
+        return p + 3;
+      }
+      if (second == 'r') {
+        scanRow(s);
+        return p + 2;
+      }
+    }
+  }
   while (p < end && *p <= 0x20) ++p;
   if (p == end) return nullptr;
   // Folding keeps the letters' two cases together and '/' and '!' apart

@@ -221,6 +221,50 @@ TEST_P(PrescanWindowEnd, CountsTheSameWhereverTheWindowEnds) {
 INSTANTIATE_TEST_SUITE_P(Tags, PrescanWindowEnd, ::testing::ValuesIn(kWindowEndCases),
                          htmtest::CaseName());
 
+// The tags of most cells and rows ("<td>", "</td>" ...) are told by their
+// first bytes while six of them are in the window; nearer the end of the
+// input they take the full steps.  With 0 to 8 bytes after each table, the
+// last tags are read both ways: the count is the same.
+struct ShortTagCase {
+  const char* name;
+  const char* html;
+  int32_t columns;  // 0: given up
+};
+
+void PrintTo(const ShortTagCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ShortTagCase kShortTagCases[] = {
+    {"ClosedCells", "<table><tr><td>a</td><td>b</td></tr></table>", 2},
+    {"CapitalsAndHeaders", "<table><TR><TH>a</TH><Td>b<tD>c</Tr><tr><td>d</table>", 3},
+    {"EmptyCellsCount", "<table><tr><td></td><th></th></table>", 2},
+    {"RowsStartOver", "<table><tr><td><td><tr><td><tr><td><td><td></table>", 3},
+    {"TagsLikeCellsAreNot", "<table><tr><td>a<tx><t>b<tdd></tx></table>", 1},
+    {"ClosingTableAfterRow", "<table><tr><td>a<td>b</tr></table>", 2},
+    {"UnclosedTableGivesUp", "<table><tr><td>a<td>b</td>", 0},
+};
+
+class PrescanShortTags : public ::testing::TestWithParam<ShortTagCase> {};
+
+TEST_P(PrescanShortTags, CountTheSameToTheEndOfTheInput) {
+  const ShortTagCase& m = GetParam();
+  for (size_t after = 0; after <= 8; ++after) {
+    WindowContext c(std::string(m.html) + std::string(after, 'x'));
+    openTable(c);
+    const int32_t result = prescanTable(c.cx());
+    if (m.columns == 0) {
+      EXPECT_EQ(result, 0) << after << " bytes after";
+      continue;
+    }
+    ASSERT_EQ(result, 1) << after << " bytes after";
+    EXPECT_EQ(c.cx()->tables.table.columnCount, m.columns) << after << " bytes after";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrescanShortTags, ::testing::ValuesIn(kShortTagCases),
+                         htmtest::CaseName());
+
 TEST(PrescanCaption, NotesWhereTheCaptionTextStarts) {
   const std::string html = "<table><caption align=right>Cap</caption><tr><td>a</table>";
   WindowContext c(html);
