@@ -177,13 +177,19 @@ int32_t Notifier::registerFace(const FontDescription& description, Event& event)
   size_t length = strnlen(description.faceName, sizeof description.faceName);
   event.text.assign(description.faceName, length);
 
-  std::string folded = fold(event.text);
-  if (refuseAllFonts_ || refused_.count(folded) != 0) return 0;
+  // Folded in place: a face already known is found without a string made.
+  char buffer[sizeof description.faceName];
+  for (size_t i = 0; i < length; ++i) {
+    const char c = description.faceName[i];
+    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view folded(buffer, length);
+  if (refuseAllFonts_ || refused_.find(folded) != refused_.end()) return 0;
   auto known = idsByFoldedName_.find(folded);
   if (known != idsByFoldedName_.end()) return static_cast<int32_t>(known->second + 1);
   uint32_t id = static_cast<uint32_t>(faces_.size());
   faces_[id] = event.text;
-  idsByFoldedName_[folded] = id;
+  idsByFoldedName_.emplace(folded, id);
   return static_cast<int32_t>(id + 1);
 }
 

@@ -127,8 +127,9 @@ class Notifier {
   std::vector<Event> events_;
   Event unkept_;  // the event being answered when events are not kept
   FaceNames faces_;
-  std::map<std::string, uint32_t> idsByFoldedName_;
-  std::set<std::string> refused_;  // folded names
+  // Ordered with std::less<> so that a folded name is looked up as a view.
+  std::map<std::string, uint32_t, std::less<>> idsByFoldedName_;
+  std::set<std::string, std::less<>> refused_;  // folded names
   bool refuseAllFonts_ = false;
   std::function<int32_t(const std::string&)> imagePolicy_;
   std::function<void(const Event&)> observer_;
