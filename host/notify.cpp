@@ -129,11 +129,9 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
   // nor moved.
   Event* record = &unkept_;
   if (keepEvents_)
-    record = &events_.emplace_back();
+    record = &events_.emplace_back(event, value);
   else
-    unkept_ = Event{};
-  record->event = event;
-  record->value = value;
+    unkept_ = Event(event, value);
   answer(*record);
   if (observer_) observer_(*record);
   return record->result;

@@ -63,6 +63,11 @@ class RecordBytes {
 };
 
 struct Event {
+  Event() = default;
+  // Made where it is kept: the record's bytes are left for the answer to
+  // fill, rather than zeroed first.
+  Event(uint32_t code, uintptr_t argument) : event(code), value(argument) {}
+
   uint32_t event = 0;
   uintptr_t value = 0;
   int32_t result = 0;  // what the host answered
