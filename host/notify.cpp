@@ -1,9 +1,17 @@
 #include "host/notify.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
 namespace htmhost {
+
+static_assert(sizeof(FontDescription) <= RecordBytes::kCapacity,
+              "a font description fits in an event's record");
+
+bool operator==(const RecordBytes& a, const RecordBytes& b) {
+  return a.size_ == b.size_ && std::memcmp(a.data(), b.data(), a.size_) == 0;
+}
 
 namespace {
 
@@ -14,9 +22,40 @@ struct Registry {
   uint64_t stray = 0;
 };
 
+// Counts every Notifier made or destroyed, so that an answer of find()
+// kept by a thread is known to be stale.  Constant-initialised, so it
+// needs no guard.
+std::atomic<uint64_t> generation{0};
+
 Registry& registry() {
   static Registry instance;
   return instance;
+}
+
+// The last answer of find() on this thread.  The reader sends its events
+// from the thread that fills, nearly all to the same Notifier, so most
+// events find it here without the lock and the map.
+struct FoundNotifier {
+  uint64_t generation = ~uint64_t{0};
+  uint32_t handle = 0;
+  Notifier* notifier = nullptr;
+};
+thread_local FoundNotifier lastFound;
+
+[[gnu::noinline]] Notifier* lookUp(uint32_t handle) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto found = r.byHandle.find(handle);
+  Notifier* notifier = found == r.byHandle.end() ? nullptr : found->second;
+  lastFound = FoundNotifier{generation.load(std::memory_order_relaxed), handle, notifier};
+  return notifier;
+}
+
+inline Notifier* findNotifier(uint32_t handle) {
+  const FoundNotifier& last = lastFound;
+  if (last.handle == handle && last.generation == generation.load(std::memory_order_acquire))
+    return last.notifier;
+  return lookUp(handle);
 }
 
 std::string fold(std::string_view text) {
@@ -34,13 +73,14 @@ std::string copyPath(uintptr_t value) {
 }
 
 // The n bytes of a record the reader handed over; none for null.
-void copyRecord(uintptr_t value, size_t n, Event& event) {
+template <size_t n>
+void copyRecord(uintptr_t value, Event& event) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(value);
   if (bytes != nullptr) event.record.assign(bytes, bytes + n);
 }
 
 int32_t HTM_CALL notifyThunk(uint32_t handle, uint32_t event, uintptr_t value) {
-  Notifier* notifier = Notifier::find(handle);
+  Notifier* notifier = findNotifier(handle);
   if (notifier == nullptr) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -60,12 +100,14 @@ Notifier::Notifier() {
   while (r.byHandle.count(r.nextHandle) != 0) ++r.nextHandle;
   handle_ = r.nextHandle++;
   r.byHandle[handle_] = this;
+  generation.fetch_add(1, std::memory_order_release);
 }
 
 Notifier::~Notifier() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.byHandle.erase(handle_);
+  generation.fetch_add(1, std::memory_order_release);
 }
 
 HostNotify Notifier::callback() {
@@ -73,10 +115,7 @@ HostNotify Notifier::callback() {
 }
 
 Notifier* Notifier::find(uint32_t handle) {
-  Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto found = r.byHandle.find(handle);
-  return found == r.byHandle.end() ? nullptr : found->second;
+  return findNotifier(handle);
 }
 
 uint64_t Notifier::strayEvents() {
@@ -86,10 +125,21 @@ uint64_t Notifier::strayEvents() {
 }
 
 int32_t Notifier::notify(uint32_t event, uintptr_t value) {
-  Event record;
-  record.event = event;
-  record.value = value;
-  switch (event) {
+  // The event is answered where it is kept, so that it is neither copied
+  // nor moved.
+  Event* record = &unkept_;
+  if (keepEvents_)
+    record = &events_.emplace_back(event, value);
+  else
+    unkept_ = Event(event, value);
+  answer(*record);
+  if (observer_) observer_(*record);
+  return record->result;
+}
+
+void Notifier::answer(Event& record) {
+  const uintptr_t value = record.value;
+  switch (record.event) {
     case HTM_EVENT_FONT: {
       if (value == 0) break;
       FontDescription description;
@@ -105,20 +155,16 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
       record.result = imagePolicy_ ? imagePolicy_(record.text) : 1;
       break;
     case HTM_EVENT_SHADING:
-      copyRecord(value, 16, record);
+      copyRecord<16>(value, record);
       record.result = static_cast<int32_t>(++shadings_);
       break;
     case HTM_EVENT_BORDER:
-      copyRecord(value, 32, record);
+      copyRecord<32>(value, record);
       record.result = static_cast<int32_t>(++borders_);
       break;
     default:
       break;
   }
-  if (observer_) observer_(record);
-  if (!keepEvents_) return record.result;
-  events_.push_back(std::move(record));
-  return events_.back().result;
 }
 
 int32_t Notifier::registerFace(const FontDescription& description, Event& event) {
@@ -129,13 +175,19 @@ int32_t Notifier::registerFace(const FontDescription& description, Event& event)
   size_t length = strnlen(description.faceName, sizeof description.faceName);
   event.text.assign(description.faceName, length);
 
-  std::string folded = fold(event.text);
-  if (refuseAllFonts_ || refused_.count(folded) != 0) return 0;
+  // Folded in place: a face already known is found without a string made.
+  char buffer[sizeof description.faceName];
+  for (size_t i = 0; i < length; ++i) {
+    const char c = description.faceName[i];
+    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view folded(buffer, length);
+  if (refuseAllFonts_ || refused_.find(folded) != refused_.end()) return 0;
   auto known = idsByFoldedName_.find(folded);
   if (known != idsByFoldedName_.end()) return static_cast<int32_t>(known->second + 1);
   uint32_t id = static_cast<uint32_t>(faces_.size());
   faces_[id] = event.text;
-  idsByFoldedName_[folded] = id;
+  idsByFoldedName_.emplace(folded, id);
   return static_cast<int32_t>(id + 1);
 }
 

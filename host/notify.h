@@ -15,7 +15,10 @@
 
 #include <htmreader/htmreader.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,7 +32,42 @@ namespace htmhost {
 // Host font id -> face name, as registered through event 1.
 using FaceNames = std::map<uint32_t, std::string>;
 
+// The bytes of a record the reader handed over, kept in the event itself:
+// the largest record, a font description, is 60 bytes, and a table sends a
+// shading or border record for nearly every cell, which must not cost an
+// allocation each.
+class RecordBytes {
+ public:
+  static constexpr size_t kCapacity = 60;
+
+  // Keeps the first kCapacity bytes at most.  Inline, so that a record of
+  // a size known where it is called is copied without a call.
+  void assign(const uint8_t* first, const uint8_t* last) {
+    const size_t n = static_cast<size_t>(last - first) < kCapacity
+                         ? static_cast<size_t>(last - first)
+                         : kCapacity;
+    std::memcpy(bytes_.data(), first, n);
+    size_ = static_cast<uint8_t>(n);
+  }
+  const uint8_t* data() const { return bytes_.data(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t operator[](size_t i) const { return bytes_[i]; }
+  const uint8_t* begin() const { return data(); }
+  const uint8_t* end() const { return data() + size_; }
+  friend bool operator==(const RecordBytes& a, const RecordBytes& b);
+
+ private:
+  std::array<uint8_t, kCapacity> bytes_;  // the first size_ of them hold the record
+  uint8_t size_ = 0;
+};
+
 struct Event {
+  Event() = default;
+  // Made where it is kept: the record's bytes are left for the answer to
+  // fill, rather than zeroed first.
+  Event(uint32_t code, uintptr_t argument) : event(code), value(argument) {}
+
   uint32_t event = 0;
   uintptr_t value = 0;
   int32_t result = 0;  // what the host answered
@@ -38,7 +76,7 @@ struct Event {
   // Event 1: the record's pitchAndFamily and the whole 60-byte record.
   // Events 10 and 11: the 16-byte shading or 32-byte border record.
   uint8_t pitchAndFamily = 0;
-  std::vector<uint8_t> record;
+  RecordBytes record;
 };
 
 class Notifier {
@@ -86,13 +124,17 @@ class Notifier {
 
  private:
   int32_t registerFace(const FontDescription& description, Event& event);
+  // Answers the event in `record`, which holds only its code and value.
+  void answer(Event& record);
 
   uint32_t handle_;
   bool keepEvents_ = true;
   std::vector<Event> events_;
+  Event unkept_;  // the event being answered when events are not kept
   FaceNames faces_;
-  std::map<std::string, uint32_t> idsByFoldedName_;
-  std::set<std::string> refused_;  // folded names
+  // Ordered with std::less<> so that a folded name is looked up as a view.
+  std::map<std::string, uint32_t, std::less<>> idsByFoldedName_;
+  std::set<std::string, std::less<>> refused_;  // folded names
   bool refuseAllFonts_ = false;
   std::function<int32_t(const std::string&)> imagePolicy_;
   std::function<void(const Event&)> observer_;

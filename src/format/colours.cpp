@@ -22,18 +22,6 @@ bool isLeadIn(uint8_t b) {
   return b <= 0x20 || b == '=' || b == '#' || b == '"' || b == '\'';
 }
 
-int32_t nameLength(const ColourRow& row) {
-  int32_t n = 0;
-  while (n < kColourNameSize && row.name[n] != '\0') ++n;
-  return n;
-}
-
-// The row matches when the input begins with its whole name.
-bool rowMatches(const ColourRow& row, const uint8_t* input, int32_t available) {
-  const int32_t n = nameLength(row);
-  return n <= available && tagCompare(row.name, input, n) == 0;
-}
-
 // tagCompare of the row's name with the input over the name's length, or
 // over the available bytes when the name is longer, and then the name is the
 // larger.
@@ -42,23 +30,31 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 }
 
 // The row with the longest name that the input begins with; -1 for none.
-// Rows greater than the input (under tagCompare over the row's length) come
-// after all others, so a search by halves finds the first of them.  Every
-// row the input begins with lies before it and shares the input's first
-// letter; those rows are walked back.  Two names the input begins with are
-// one the start of the other, and the shorter sorts first: the first row
-// that matches on the walk back is the longest.
+// Every row the input begins with shares the input's first letter.  Two
+// names the input begins with are one the start of the other, and the
+// shorter sorts first: of a letter's rows, the last that matches is the
+// longest.  A letter has a few rows, so they are all looked at, most of
+// them only as far as their second letter.
 int32_t findColourRow(const uint8_t* input, int32_t available) {
   if (available <= 0) return -1;
-  int32_t lo = 0;
-  int32_t hi = kColourRows;
-  // The rows before the input's first letter are all smaller than it, those
-  // after all greater: the search by halves need only look at that letter's.
   const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
   if (folded >= 'a' && folded <= 'z') {
-    lo = ColourLetterTable[folded - 'a'].first;
-    hi = ColourLetterTable[folded - 'a'].end;
+    const ColourLetterRows rows = ColourLetterTable[folded - 'a'];
+    // Folded, as the comparison folds it; a NUL or a missing byte folds to
+    // what no second letter of a name does.
+    const uint8_t second = available > 1 ? static_cast<uint8_t>(input[1] | 0x20) : 0;
+    int32_t found = -1;
+    for (int32_t i = rows.first; i < rows.end; ++i) {
+      const ColourRow& row = ColourTable[i];
+      if (row.name[1] != '\0' && (static_cast<uint8_t>(row.name[1]) | 0x20) != second) continue;
+      if (compareName(row, input, available) == 0) found = i;
+    }
+    return found;
   }
+  // No name begins with anything but a letter; the search by halves says
+  // so for the whole table.
+  int32_t lo = 0;
+  int32_t hi = kColourRows;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const int32_t order = compareName(ColourTable[mid], input, available);
@@ -70,7 +66,7 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
   for (int32_t i = lo - 1; i >= 0; --i) {
     const ColourRow& row = ColourTable[i];
     if ((static_cast<uint8_t>(row.name[0]) | 0x20) != folded) break;
-    if (rowMatches(row, input, available)) return i;
+    if (compareName(row, input, available) == 0) return i;
   }
   return -1;
 }
@@ -101,13 +97,12 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
         break;
       }
       ++w.readPtr;
-      // Red, green, blue: two digits each, high digit first.
-      const int32_t shift = (digits / 2) * 8 + ((digits & 1) == 0 ? 4 : 0);
-      value |= static_cast<uint32_t>(d) << shift;
+      value = value << 4 | static_cast<uint32_t>(d);
       ++digits;
     }
     if (digits == 6) {
-      *out = value;
+      // Read as 0xRRGGBB; the colour is 0x00BBGGRR.
+      *out = value >> 16 | (value & 0xFF00) | (value & 0xFF) << 16;
       return 1;
     }
   }

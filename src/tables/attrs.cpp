@@ -141,23 +141,16 @@ uint8_t* passNonStops(uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-}  // namespace
-
-int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
+// The attributes from readPtr to the tag's end.
+[[gnu::noinline]] int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra,
+                                       int32_t kind) {
   InputWindow& w = cx->window;
   TableState& t = cx->tables;
-  TableRecord& r = t.table;
-  cx->style.lastShadeId = 0;
   int32_t result = 1;
   Pending pending = kNone;
   uint8_t rows = 0;
   int32_t columns = 0;
   bool ended = false;
-
-  if (t.tableDepth == 0 && r.tableShade != 0) {
-    if (kind == 1) r.rowShade = r.tableShade;
-    if (kind == kCellKind && r.rowShade != 0) r.cellShade = r.rowShade;
-  }
 
   for (;;) {
     if (w.readPtr >= w.inputEnd && !haveBytes(cx, 1)) {
@@ -240,4 +233,27 @@ int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanEx
     *colspanExtra = columns;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
+  TableState& t = cx->tables;
+  TableRecord& r = t.table;
+  cx->style.lastShadeId = 0;
+  if (t.tableDepth == 0 && r.tableShade != 0) {
+    if (kind == 1) r.rowShade = r.tableShade;
+    if (kind == kCellKind && r.rowShade != 0) r.cellShade = r.rowShade;
+  }
+  // Most cell and row tags have no attributes: the loop would stop on the
+  // '>' at once.
+  const InputWindow& w = cx->window;
+  if (w.readPtr < w.inputEnd && *w.readPtr == '>') {
+    if (kind == kCellKind) {
+      *rowspanExtra = 0;
+      *colspanExtra = 0;
+    }
+    return 1;
+  }
+  return readAttrList(cx, rowspanExtra, colspanExtra, kind);
 }

@@ -95,9 +95,35 @@ void writeCaption(HtmContext* cx, uint8_t paraAlign) {
   }
 }
 
+// The fields of the window that a caption's output puts back; its bytes
+// are kept apart.
+struct KeptWindow {
+  uint8_t lookBehind[kLookBehindSize];
+  uint8_t* readPtr;
+  uint8_t* inputEnd;
+  uint8_t* runStart;
+  uint8_t* refillMark;
+  int32_t bytesRead;
+  int32_t lookBehindLength;
+  uint32_t refillCount;
+};
+
+KeptWindow keepWindow(const InputWindow& w) {
+  KeptWindow k;
+  std::memcpy(k.lookBehind, w.lookBehind, sizeof k.lookBehind);
+  k.readPtr = w.readPtr;
+  k.inputEnd = w.inputEnd;
+  k.runStart = w.runStart;
+  k.refillMark = w.refillMark;
+  k.bytesRead = w.bytesRead;
+  k.lookBehindLength = w.lookBehindLength;
+  k.refillCount = w.refillCount;
+  return k;
+}
+
 // The 8 bytes that came before the resume position, from the window as it
 // was (and its own look-behind when the position was near its start).
-void keepResumeLookBehind(InputWindow& w, const uint8_t* saved, const InputWindow& kept) {
+void keepResumeLookBehind(InputWindow& w, const uint8_t* saved, const KeptWindow& kept) {
   const int32_t d = static_cast<int32_t>(kept.readPtr - w.inputBuffer);
   w.lookBehindLength = 0;
   if (d >= kLookBehindSize) {
@@ -144,7 +170,7 @@ int32_t emitCaption(HtmContext* cx) {
   // Everything a failure must put back.
   uint8_t saved[kWindowSize];
   std::memcpy(saved, w.inputBuffer, sizeof saved);
-  InputWindow kept = w;
+  const KeptWindow kept = keepWindow(w);
   auto restore = [&] {
     std::memcpy(w.inputBuffer, saved, sizeof saved);
     w.readPtr = kept.readPtr;

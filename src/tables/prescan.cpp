@@ -9,7 +9,10 @@
 // (PrescanMemo), so that a later one stops as soon as it is certain to end
 // the same way; without it every table tag of such a document would read to
 // its end.
-#include <array>
+//
+// Most of the table is read by the fast scan (prescan_window.cpp) while its
+// tags lie whole in the window; the loop here takes the rest: tags across a
+// window's end, captions, comments, the end of the input.
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,55 +24,19 @@
 #include "input/bytes.h"
 #include "input/names.h"
 #include "input/skip.h"
+#include "tables/prescan.h"
 #include "tables/tables.h"
 
 namespace {
 
-constexpr int32_t kSpanStackSize = 21;
-constexpr int64_t kValueCap = 100000000;  // as the tag reader caps its values
-constexpr int32_t kCellsCap = 1 << 24;    // far above the widest definition
-
-struct SpanEntry {
-  uint8_t rowsLeft;  // rows still covered below
-  uint8_t colspan;   // columns covered
-};
-
-struct Prescan {
-  HtmContext* cx;
-  uint8_t side[kWindowSize + kWindowGuard];
-  int32_t tally = 0;                  // minus the bytes read ahead by this scan
-  int32_t endPos = -1;                // stream position of inputEnd; -1 unknown
-  bool streamDone = false;            // a read ahead found no more input
-  bool moved = false;                 // the stream has been read or moved
-  int32_t widths[kSpanColumns] = {};  // pixels
-  int32_t cellsInRow = 0;
-  int32_t maxCols = 0;
-  bool inComment = false;
-  int32_t result = 1;
-  SpanEntry stack[kSpanStackSize] = {};
-  int32_t top = -1;
-  // Where the memo would start: after the last '<', lead byte or comment
-  // end outside a comment; inside a comment, after its start or the last
-  // lead byte in it.
-  int32_t quietFrom = -1;
-  int32_t commentFrom = -1;
-  // A later quietFrom, kept as a window pointer until the window moves or
-  // the memo is written: most are replaced at the next tag.
-  const uint8_t* quietAt = nullptr;
-};
-
-int32_t positionOf(const Prescan& s, const uint8_t* p) {
-  return positionInStream(s.cx->window, s.endPos, p);
-}
-
 // quietFrom as the pointer stands for it, while the window still holds it.
-void settleQuiet(Prescan& s) {
+void settleQuiet(PrescanState& s) {
   if (s.quietAt == nullptr) return;
   s.quietFrom = positionOf(s, s.quietAt);
   s.quietAt = nullptr;
 }
 
-void readAhead(Prescan& s) {
+void readAhead(PrescanState& s) {
   settleQuiet(s);
   if (s.streamDone) return;
   const int32_t before = s.tally;
@@ -83,19 +50,19 @@ void readAhead(Prescan& s) {
 
 // Makes sure n bytes lie before inputEnd when the input has them.  The test
 // is inline in every per-byte loop; the read ahead is not.
-[[gnu::noinline]] bool haveAfterReadAhead(Prescan& s, int32_t n) {
+[[gnu::noinline]] bool haveAfterReadAhead(PrescanState& s, int32_t n) {
   InputWindow& w = s.cx->window;
   if (!isLastBlock(w)) readAhead(s);
   return w.inputEnd - w.readPtr >= n;
 }
 
-inline bool have(Prescan& s, int32_t n) {
+inline bool have(PrescanState& s, int32_t n) {
   const InputWindow& w = s.cx->window;
   return w.inputEnd - w.readPtr >= n || haveAfterReadAhead(s, n);
 }
 
 // The first letter is compared before anything else: most tags differ there.
-inline bool keyword(Prescan& s, const char* name, int32_t n) {
+inline bool keyword(PrescanState& s, const char* name, int32_t n) {
   const InputWindow& w = s.cx->window;
   if (w.readPtr < w.inputEnd && (static_cast<uint8_t>(name[0]) | 0x20) != (*w.readPtr | 0x20))
     return false;
@@ -103,7 +70,7 @@ inline bool keyword(Prescan& s, const char* name, int32_t n) {
 }
 
 template <ShortName kName>
-inline bool keyword(Prescan& s) {
+inline bool keyword(PrescanState& s) {
   const InputWindow& w = s.cx->window;
   if (w.readPtr < w.inputEnd && kName.folded[0] != static_cast<char>(*w.readPtr | 0x20))
     return false;
@@ -114,7 +81,7 @@ uint8_t lower(uint8_t b) {
   return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b | 0x20) : b;
 }
 
-int32_t readNumber(Prescan& s) {
+int32_t readNumber(PrescanState& s) {
   InputWindow& w = s.cx->window;
   while (have(s, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '=' || *w.readPtr == '"')) ++w.readPtr;
   int64_t v = 0;
@@ -125,43 +92,10 @@ int32_t readNumber(Prescan& s) {
   return static_cast<int32_t>(v);
 }
 
-int32_t clampWidth(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-}
-
-void noteWidth(Prescan& s, int32_t colspan, int32_t width) {
-  const int32_t first = s.cellsInRow - colspan;
-  const int32_t last = s.cellsInRow - 1;
-  if (colspan == 1) {
-    if (last < kSpanColumns) s.widths[last] = width;
-    return;
-  }
-  int64_t sum = 0;
-  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) sum += s.widths[k];
-  if (sum == width) return;
-  const int32_t each = width / colspan;
-  int32_t remainder = width % colspan;
-  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) s.widths[k] = each;
-  // The pixels left over go one each to the rightmost columns.
-  for (int32_t k = last; k >= first && remainder > 0; --k, --remainder)
-    if (k < kSpanColumns) ++s.widths[k];
-}
-
-// The bytes of a cell tag that the loop below acts on: the first letters of
-// width, colspan and rowspan in either case, '<' and '>'.
-constexpr std::array<uint8_t, 256> cellStops() {
-  std::array<uint8_t, 256> stops{};
-  for (uint8_t b : {'w', 'W', 'c', 'C', 'r', 'R', '<', '>'}) stops[b] = 1;
-  return stops;
-}
-constexpr std::array<uint8_t, 256> kCellStops = cellStops();
-
 // A cell tag, with readPtr after its name.  False when a '<' broke it.
-bool scanCell(Prescan& s) {
+bool scanCell(PrescanState& s) {
   InputWindow& w = s.cx->window;
-  int32_t colspan = 1;
-  int32_t rowsExtra = 0;
-  int32_t width = 0;
+  CellAttrs a;
   bool broken = false;
   while (have(s, 1)) {
     // The other bytes are passed over at once, up to the end of the window
@@ -179,48 +113,25 @@ bool scanCell(Prescan& s) {
       w.readPtr += 4;
       const int32_t v = readNumber(s);
       if (have(s, 1) && *w.readPtr == '%')
-        width = clampWidth(static_cast<int64_t>(s.cx->tables.table.availableWidth) * v / 100);
+        a.width = percentWidth(s, v);
       else
-        width = v;
+        a.width = v;
     } else if (b == 'c' && keyword<"olspan">(s)) {
       w.readPtr += 6;
       const int32_t v = readNumber(s);
-      if (v != 0) colspan = v;
+      if (v != 0) a.colspan = v;
     } else if (b == 'r' && keyword<"owspan">(s)) {
       w.readPtr += 6;
-      rowsExtra = readNumber(s) - 1;
+      a.rowsExtra = readNumber(s) - 1;
     }
   }
-  s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
-  if (width != 0 && s.cellsInRow < kCellsCap) noteWidth(s, colspan, width);
-  // Kept to one byte as the real pass keeps it, so that both agree on
-  // which cells span rows.
-  const uint8_t rows = rowsExtra > 0 ? static_cast<uint8_t>(rowsExtra) : 0;
-  if (rows > 0) {
-    if (s.top < kSpanStackSize - 1) ++s.top;
-    s.stack[s.top] = SpanEntry{rows, static_cast<uint8_t>(colspan)};
-  }
+  countCell(s, a);
   return !broken;
-}
-
-void scanRow(Prescan& s) {
-  if (s.cellsInRow > s.maxCols) s.maxCols = s.cellsInRow;
-  s.cellsInRow = 0;
-  // The columns that cells of the rows above still cover come first.
-  for (int32_t i = s.top; i >= 0; --i) {
-    s.cellsInRow += s.stack[i].colspan;
-    if (s.stack[i].rowsLeft == 1) {
-      s.stack[i] = s.stack[s.top];
-      --s.top;
-    } else {
-      --s.stack[i].rowsLeft;
-    }
-  }
 }
 
 // A caption tag, with readPtr just after its name: a caption is noted when
 // its tag is whole and its closing tag follows.  Its cells are not counted.
-void scanCaption(Prescan& s) {
+void scanCaption(PrescanState& s) {
   HtmContext* cx = s.cx;
   InputWindow& w = cx->window;
   TableState& t = cx->tables;
@@ -264,10 +175,8 @@ void scanCaption(Prescan& s) {
   if (told < 0 || !skipToCloseTag(cx, "caption", s.side)) t.captionPresent = 0;
 }
 
-enum Outcome { kGoOn, kEnded, kGivenUp };
-
 // A tag opened at readPtr, just after its '<'.
-Outcome scanTag(Prescan& s) {
+PrescanOutcome scanTag(PrescanState& s) {
   HtmContext* cx = s.cx;
   InputWindow& w = cx->window;
   while (have(s, 1) && *w.readPtr <= 0x20) ++w.readPtr;
@@ -286,7 +195,7 @@ Outcome scanTag(Prescan& s) {
     if (!have(s, 1)) return kGoOn;
     const uint8_t letter = lower(*w.readPtr++);
     if (letter == 'd' || letter == 'h') return scanCell(s) ? kGoOn : kGivenUp;
-    if (letter == 'r') scanRow(s);
+    if (letter == 'r') countRow(s);
     return kGoOn;
   }
   if (c == 'c' && keyword<"caption">(s)) {
@@ -310,7 +219,7 @@ Outcome scanTag(Prescan& s) {
 
 // Is the scan now where a failed scan of the same input was, in the same
 // state, with nothing but its end ahead?
-bool endsAsRemembered(const Prescan& s) {
+bool endsAsRemembered(const PrescanState& s) {
   const PrescanMemo& m = s.cx->tables.prescanMemo;
   if (m.valid == 0 || m.charset != s.cx->services->scanCharset) return false;
   if ((m.inComment != 0) != s.inComment) return false;
@@ -322,7 +231,7 @@ bool endsAsRemembered(const Prescan& s) {
 // past the byte after the refill mark (where the loop reads ahead) nor onto
 // a position from which a remembered pre-scan ran out: the loop then goes on
 // from there exactly as if it had stepped one byte at a time.
-uint8_t* skipText(const Prescan& s, uint8_t* p) {
+uint8_t* skipText(const PrescanState& s, uint8_t* p) {
   const InputWindow& w = s.cx->window;
   const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
   // Past the mark with nothing more to read ahead: byte by byte, as before.
@@ -353,7 +262,7 @@ uint8_t* skipText(const Prescan& s, uint8_t* p) {
   return p;
 }
 
-void remember(Prescan& s) {
+void remember(PrescanState& s) {
   PrescanMemo& m = s.cx->tables.prescanMemo;
   settleQuiet(s);
   const int32_t from = s.inComment ? s.commentFrom : s.quietFrom;
@@ -365,7 +274,7 @@ void remember(Prescan& s) {
 }
 
 // Works out columnCount and the widths in twips.
-void finishColumns(HtmContext* cx, const Prescan& s) {
+void finishColumns(HtmContext* cx, const PrescanState& s) {
   TableRecord& r = cx->tables.table;
   r.columnCount = s.maxCols > kMaxColumns ? kMaxColumns : s.maxCols;
   int64_t given = 0;
@@ -389,6 +298,24 @@ void finishColumns(HtmContext* cx, const Prescan& s) {
 
 }  // namespace
 
+void noteCellWidth(PrescanState& s, int32_t colspan, int32_t width) {
+  const int32_t first = s.cellsInRow - colspan;
+  const int32_t last = s.cellsInRow - 1;
+  if (colspan == 1) {
+    if (last < kSpanColumns) s.widths[last] = width;
+    return;
+  }
+  int64_t sum = 0;
+  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) sum += s.widths[k];
+  if (sum == width) return;
+  const int32_t each = width / colspan;
+  int32_t remainder = width % colspan;
+  for (int32_t k = first; k <= last && k < kSpanColumns; ++k) s.widths[k] = each;
+  // The pixels left over go one each to the rightmost columns.
+  for (int32_t k = last; k >= first && remainder > 0; --k, --remainder)
+    if (k < kSpanColumns) ++s.widths[k];
+}
+
 int32_t prescanTable(HtmContext* cx) {
   InputWindow& w = cx->window;
   TableState& t = cx->tables;
@@ -398,7 +325,7 @@ int32_t prescanTable(HtmContext* cx) {
   uint8_t* const savedRun = w.runStart;
   const int32_t savedPos = streamTell(cx);
 
-  Prescan s;
+  PrescanState s;
   s.cx = cx;
   s.endPos = savedPos;
   s.quietAt = w.readPtr;
@@ -414,6 +341,16 @@ int32_t prescanTable(HtmContext* cx) {
     if (endsAsRemembered(s)) {
       s.result = 0;
       break;
+    }
+    if (!s.inComment) {
+      uint8_t* const from = w.readPtr;
+      const PrescanOutcome o = scanWindowBytes(s);
+      if (o == kEnded) break;
+      if (o == kGivenUp) {
+        s.result = 0;
+        break;
+      }
+      if (w.readPtr != from) continue;
     }
     if (!s.inComment && *w.readPtr != '<' && cls[*w.readPtr] != kLead) {
       uint8_t* const next = skipText(s, w.readPtr);
@@ -443,7 +380,7 @@ int32_t prescanTable(HtmContext* cx) {
     }
     ++w.readPtr;
     if (b != '<') continue;
-    const Outcome o = scanTag(s);
+    const PrescanOutcome o = scanTag(s);
     if (!s.inComment) s.quietAt = w.readPtr;
     if (o == kEnded) break;
     if (o == kGivenUp) {

@@ -101,13 +101,12 @@ void registerBorder(HtmContext* cx, uint8_t mask) {
   if (mask == kAllSides && t.borderIdCache[b] != 0) {
     id = t.borderIdCache[b];
   } else {
-    BorderRecord record{};
     // The record's sides are left, top, right, bottom.
-    static const uint8_t kSideBits[4] = {kSideLeft, kSideTop, kSideRight, kSideBottom};
-    for (int32_t s = 0; s < 4; ++s) {
-      if ((mask & kSideBits[s]) == 0) continue;
-      record.side[s] = b != 0 ? BorderSide{0, 1} : BorderSide{cx->body.backgroundColour, 2};
-    }
+    const BorderSide line = b != 0 ? BorderSide{0, 1} : BorderSide{cx->body.backgroundColour, 2};
+    const BorderSide none{0, 0};
+    const BorderRecord record = {
+        {(mask & kSideLeft) != 0 ? line : none, (mask & kSideTop) != 0 ? line : none,
+         (mask & kSideRight) != 0 ? line : none, (mask & kSideBottom) != 0 ? line : none}};
     id = static_cast<uint32_t>(
         notifyHost(cx, HTM_EVENT_BORDER, reinterpret_cast<uintptr_t>(&record)));
     // An id of 0 is not kept: the next full border asks the host again.

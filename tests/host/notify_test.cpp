@@ -194,4 +194,44 @@ TEST(Handles, AnUnknownHandleIsCountedAndAnsweredZero) {
   EXPECT_EQ(Notifier::strayEvents(), before + 2);
 }
 
+// The callback keeps the last Notifier it found; one that is gone must not
+// be found through it, nor a later one under another's handle.
+TEST(Handles, ANotifierFoundBeforeItIsGoneIsNotFoundAfter) {
+  uint32_t gone;
+  {
+    Notifier n;
+    gone = n.handle();
+    EXPECT_EQ(Notifier::find(gone), &n);
+    EXPECT_EQ(Notifier::callback()(gone, HTM_EVENT_SHADING, 0), 1);
+  }
+  const uint64_t before = Notifier::strayEvents();
+  EXPECT_EQ(Notifier::find(gone), nullptr);
+  EXPECT_EQ(Notifier::callback()(gone, HTM_EVENT_SHADING, 0), 0);
+  EXPECT_EQ(Notifier::strayEvents(), before + 1);
+  Notifier later;
+  EXPECT_EQ(Notifier::find(later.handle()), &later);
+  EXPECT_EQ(Notifier::callback()(later.handle(), HTM_EVENT_SHADING, 0), 1);
+  EXPECT_EQ(later.events().size(), 1u);
+}
+
+// Events are kept in place; a kept record and one given only to the
+// observer hold the same bytes.
+TEST(KeptEvents, KeptAndObservedRecordsAgree) {
+  Notifier n;
+  std::vector<Event> seen;
+  n.observe([&seen](const Event& e) { seen.push_back(e); });
+  uint32_t border[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (uint32_t k = 0; k < 100; ++k) {
+    border[0] = k;
+    n.notify(HTM_EVENT_BORDER, reinterpret_cast<uintptr_t>(border));
+  }
+  ASSERT_EQ(n.events().size(), 100u);
+  ASSERT_EQ(seen.size(), 100u);
+  for (uint32_t k = 0; k < 100; ++k) {
+    EXPECT_EQ(n.events()[k].record, seen[k].record);
+    EXPECT_EQ(n.events()[k].record[0], k);
+    EXPECT_EQ(n.events()[k].result, static_cast<int32_t>(k + 1));
+  }
+}
+
 }  // namespace

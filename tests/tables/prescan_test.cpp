@@ -12,6 +12,7 @@
 
 #include "input/skip.h"
 #include "input/window_context.h"
+#include "support/names.h"
 #include "support/stream_reads.h"
 #include "tables/tables.h"
 
@@ -150,6 +151,119 @@ TEST(PrescanText, TextOfEveryLengthEndsAtTheNextTag) {
     EXPECT_EQ(r.columnWidths[2], 275 * 15) << length;
   }
 }
+
+// Tags are read on window bytes while they lie whole in the window, and
+// through the read-ahead otherwise.  Each case is a tag (or a few) whose '@'
+// stands for 700 spaces, so that for some of the starting points swept
+// below the tag runs past the end of a window and for others it does not:
+// it must count the same everywhere.  After the tag come "x<td>y<tr><td>z
+// <td>z</table>", so a plain cell tag makes a first row of two cells and
+// the table two columns.
+struct WindowEndCase {
+  const char* name;
+  const char* tags;
+  int32_t columns;              // 0: given up
+  std::vector<int32_t> widths;  // twips of 600 pixels; empty: not checked
+};
+
+const WindowEndCase kWindowEndCases[] = {
+    {"Width", "<td@ width=50>", 2, {750, 8250}},
+    {"PercentWidthInCapitals", "<TD@ WIDTH=\"10%\">", 2, {900, 8100}},
+    {"WidthWithBlanksAndQuotes", "<td@ width = \"80\">", 2, {1200, 7800}},
+    {"BlanksBeforeTheName", "<@th@ width=50>", 2, {750, 8250}},
+    {"Colspan", "<td@ colspan=3>", 4, {-1}},
+    {"RowspanCoversTheNextRow", "<td@ rowspan=2>", 3, {-1}},
+    {"ColourAndValignCountNothing", "<td@ bgcolor=\"#c0c0c0\" valign=top>", 2, {-1}},
+    {"NamesInsideOtherWords", "<td@ xcolspan=2 cwidth=40>", 3, {300, 300, 8400}},
+    {"DoubledFirstLetters", "<td@ wwidth=30 ccolspan=2 rrowspan=2>", 4, {225, 225, 4275, 4275}},
+    {"WidthWithoutDigitsIsNone", "<td@ widthx=5>", 2, {-1}},
+    {"ZeroSpansAreNone", "<td@ colspan=0 rowspan=0>", 2, {-1}},
+    {"LessThanInTheTagGivesUp", "<td@ width=5", 0, {}},
+    {"RowTagStartsARow", "<td>a<td>b<@tr@>", 2, {-1}},
+    {"BlankAfterTIsNoCell", "<td>a<t@d>", 2, {-1}},
+    {"ClosingTableEndsTheScan", "<td>a<@/@table>", 1, {-1}},
+    {"NestedTableEndsTheScan", "<td>a<@table@>", 1, {-1}},
+    {"TableNameIsAPrefix", "<td>a<@tablex>", 1, {-1}},
+    {"TbodyIsNoTable", "<td>a<@tbody@>", 2, {-1}},
+    {"CommentHidesCells", "<td>a<!--@<td>b-->", 2, {-1}},
+    {"CaptionHidesCells", "<td>a<caption@><td>b</caption>", 2, {-1}},
+    {"OtherTagsOfTheLettersAreText", "<td>a<code@><!x@><td>b", 3, {-1}},
+};
+
+void PrintTo(const WindowEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrescanWindowEnd : public ::testing::TestWithParam<WindowEndCase> {};
+
+TEST_P(PrescanWindowEnd, CountsTheSameWhereverTheWindowEnds) {
+  const WindowEndCase& m = GetParam();
+  std::string tags;
+  for (const char* p = m.tags; *p != '\0'; ++p)
+    tags += *p == '@' ? std::string(700, ' ') : std::string(1, *p);
+  for (size_t shift = 0; shift < 3100; shift += 31) {
+    WindowContext c("<table><tr>" + scantest::filler(1800 + shift) + tags +
+                    "x<td>y<tr><td>z<td>z</table>");
+    openTable(c);
+    const int32_t result = prescanTable(c.cx());
+    const TableRecord& r = c.cx()->tables.table;
+    if (m.columns == 0) {
+      EXPECT_EQ(result, 0) << "shift " << shift;
+      continue;
+    }
+    ASSERT_EQ(result, 1) << "shift " << shift;
+    EXPECT_EQ(r.columnCount, m.columns) << "shift " << shift;
+    for (size_t k = 0; k < m.widths.size(); ++k)
+      EXPECT_EQ(r.columnWidths[k], m.widths[k]) << "column " << k << ", shift " << shift;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, PrescanWindowEnd, ::testing::ValuesIn(kWindowEndCases),
+                         htmtest::CaseName());
+
+// The tags of most cells and rows ("<td>", "</td>" ...) are told by their
+// first bytes while six of them are in the window; nearer the end of the
+// input they take the full steps.  With 0 to 8 bytes after each table, the
+// last tags are read both ways: the count is the same.
+struct ShortTagCase {
+  const char* name;
+  const char* html;
+  int32_t columns;  // 0: given up
+};
+
+void PrintTo(const ShortTagCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ShortTagCase kShortTagCases[] = {
+    {"ClosedCells", "<table><tr><td>a</td><td>b</td></tr></table>", 2},
+    {"CapitalsAndHeaders", "<table><TR><TH>a</TH><Td>b<tD>c</Tr><tr><td>d</table>", 3},
+    {"EmptyCellsCount", "<table><tr><td></td><th></th></table>", 2},
+    {"RowsStartOver", "<table><tr><td><td><tr><td><tr><td><td><td></table>", 3},
+    {"TagsLikeCellsAreNot", "<table><tr><td>a<tx><t>b<tdd></tx></table>", 1},
+    {"ClosingTableAfterRow", "<table><tr><td>a<td>b</tr></table>", 2},
+    {"UnclosedTableGivesUp", "<table><tr><td>a<td>b</td>", 0},
+};
+
+class PrescanShortTags : public ::testing::TestWithParam<ShortTagCase> {};
+
+TEST_P(PrescanShortTags, CountTheSameToTheEndOfTheInput) {
+  const ShortTagCase& m = GetParam();
+  for (size_t after = 0; after <= 8; ++after) {
+    WindowContext c(std::string(m.html) + std::string(after, 'x'));
+    openTable(c);
+    const int32_t result = prescanTable(c.cx());
+    if (m.columns == 0) {
+      EXPECT_EQ(result, 0) << after << " bytes after";
+      continue;
+    }
+    ASSERT_EQ(result, 1) << after << " bytes after";
+    EXPECT_EQ(c.cx()->tables.table.columnCount, m.columns) << after << " bytes after";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrescanShortTags, ::testing::ValuesIn(kShortTagCases),
+                         htmtest::CaseName());
 
 TEST(PrescanCaption, NotesWhereTheCaptionTextStarts) {
   const std::string html = "<table><caption align=right>Cap</caption><tr><td>a</table>";

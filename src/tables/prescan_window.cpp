@@ -1,0 +1,259 @@
+// The pre-scan's fast scan: the same steps as the loop in prescanTable and
+// scanTag (prescan.cpp), taken on window bytes through a local pointer while
+// every byte they look at is already in the window, so that no step would
+// have read ahead.  It never passes the text limit of skipText (the byte
+// after the refill mark, a remembered position), and it gives a tag back to
+// the loop, untouched, where the bytes end before the tag does or the tag is
+// a caption or a comment: the loop then reads it as it always has.  A cell's
+// counts are changed only once its tag has been read.
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/context.h"
+#include "input/bytes.h"
+#include "input/names.h"
+#include "tables/prescan.h"
+
+namespace {
+
+// The first byte from p on, before limit, that starts a tag or is a lead
+// byte; limit when there is none.
+const uint8_t* findTagStart(const ByteClasses& t, const uint8_t* p, const uint8_t* limit) {
+  if (t.firstLead == 256) {
+#if defined(__SSE2__)
+    // The window's guard bytes lie after inputEnd, so sixteen bytes from
+    // any byte before it can be loaded; bytes from limit on are masked off.
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; limit - p >= 16; p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    if (p < limit) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+      mask &= (1u << (limit - p)) - 1;
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    return limit;
+#else
+    const void* found = std::memchr(p, '<', static_cast<size_t>(limit - p));
+    return found != nullptr ? static_cast<const uint8_t*>(found) : limit;
+#endif
+  }
+  while (p < limit && *p != '<' && t.cls[*p] != kLead) ++p;
+  return p;
+}
+
+// Bit k set when byte k of the sixteen from p is '<', '>' or the first
+// letter of width, colspan or rowspan with the name's second letter after
+// it: a first letter without it is passed over, as the name comparison
+// would find it different at that letter.  Reads seventeen bytes.
+#if defined(__SSE2__)
+uint32_t cellStopMask(const uint8_t* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  // Folding with 0x20 maps exactly the two cases of a letter onto its
+  // small letter.
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i f = _mm_or_si128(x, fold);
+  const __m128i g = _mm_or_si128(next, fold);
+  const __m128i w =
+      _mm_and_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('w')), _mm_cmpeq_epi8(g, _mm_set1_epi8('i')));
+  const __m128i cr = _mm_and_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('c')), _mm_cmpeq_epi8(f, _mm_set1_epi8('r'))),
+      _mm_cmpeq_epi8(g, _mm_set1_epi8('o')));
+  __m128i m = _mm_or_si128(w, cr);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+}
+#endif
+
+// The first stop from p on, before end; end when there is none.  A first
+// letter just before end counts as a stop: its next byte is not known.
+const uint8_t* findCellStop(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  // The window's guard bytes lie after inputEnd, so seventeen bytes from
+  // any byte before it can be loaded.
+  for (; end - p > 16; p += 16) {
+    const uint32_t mask = cellStopMask(p);
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+#endif
+  while (p < end && kCellStops[*p] == 0) ++p;
+  return p;
+}
+
+// readNumber on window bytes: null where it would have read ahead.
+const uint8_t* numberIn(const uint8_t* p, const uint8_t* end, int32_t* out) {
+  while (p < end && (*p <= 0x20 || *p == '=' || *p == '"')) ++p;
+  int64_t v = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (v < kValueCap) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  if (p == end) return nullptr;
+  *out = static_cast<int32_t>(v);
+  return p;
+}
+
+// keyword() on window bytes, with the first letter compared first: 1 the
+// name follows, 0 it does not, -1 the bytes end before it could be told.
+template <ShortName kName>
+int32_t nameIn(const uint8_t* p, const uint8_t* end) {
+  if (p == end) return -1;
+  if (kName.folded[0] != static_cast<char>(*p | 0x20)) return 0;
+  if (end - p < kName.size) return -1;
+  return shortNameAt<kName>(p) ? 1 : 0;
+}
+
+// scanCell on window bytes, from just after the name: where it ends (after
+// its '>' or '<'), or null where the loop must read the tag instead.
+const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end, CellAttrs* a,
+                      bool* broken) {
+  for (;;) {
+    p = findCellStop(p, end);
+    if (p == end) return nullptr;
+    // A stop is one of eight bytes, which folding keeps apart.
+    const uint8_t b = static_cast<uint8_t>(*p++ | 0x20);
+    if (b == '<') {
+      *broken = true;
+      return p;
+    }
+    if (b == '>') return p;
+    int32_t found = 0;
+    if (b == 'w') {
+      found = nameIn<"idth">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 4, end, &v);
+      if (p == nullptr) return nullptr;
+      a->width = *p == '%' ? percentWidth(s, v) : v;
+    } else if (b == 'c') {
+      found = nameIn<"olspan">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 6, end, &v);
+      if (p == nullptr) return nullptr;
+      if (v != 0) a->colspan = v;
+    } else if (b == 'r') {
+      found = nameIn<"owspan">(p, end);
+      if (found < 0) return nullptr;
+      if (found == 0) continue;
+      int32_t v = 0;
+      p = numberIn(p + 6, end, &v);
+      if (p == nullptr) return nullptr;
+      a->rowsExtra = v - 1;
+    }
+  }
+}
+
+// scanTag on window bytes, from just after the '<'.  Null, with nothing
+// changed, where the loop must read the tag instead.
+const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, PrescanOutcome* o) {
+  *o = kGoOn;
+  // The tags of most cells and rows, "</td>", "<td>" and the like, are told
+  // by their first bytes, as the steps below would tell them.
+  if (end - p >= 6) {
+    const uint8_t second = static_cast<uint8_t>(p[1] | 0x20);
+    if (p[0] == '/') {
+      const uint8_t third = static_cast<uint8_t>(p[2] | 0x20);
+      if (second == 't' && (third == 'd' || third == 'h' || third == 'r') && p[3] == '>')
+        return p + 1;  // where the comparison with "table" leaves it
+    } else if ((p[0] | 0x20) == 't' && p[2] == '>') {
+      if (second == 'd' || second == 'h') {
+        countCell(s, CellAttrs{});
+        return p + 3;
+      }
+      if (second == 'r') {
+        countRow(s);
+        return p + 2;
+      }
+    }
+  }
+  while (p < end && *p <= 0x20) ++p;
+  if (p == end) return nullptr;
+  // Folding keeps the letters' two cases together and '/' and '!' apart
+  // from every byte above 0x20.
+  const uint8_t c = static_cast<uint8_t>(*p | 0x20);
+  if (c == '/') {
+    ++p;
+    while (p < end && *p <= 0x20) ++p;
+    const int32_t found = nameIn<"table">(p, end);
+    if (found < 0) return nullptr;
+    if (found > 0) *o = kEnded;
+    return p;
+  }
+  if (c == 't') {
+    ++p;
+    if (end - p < 2) return nullptr;
+    const uint8_t second = p[1];
+    if (second > 0x20 && second != '>') {
+      const int32_t found = nameIn<"able">(p, end);
+      if (found < 0) return nullptr;
+      if (found > 0) *o = kEnded;
+      return p;
+    }
+    const uint8_t letter = static_cast<uint8_t>(*p++ | 0x20);
+    if (letter == 'd' || letter == 'h') {
+      CellAttrs a;
+      bool broken = false;
+      p = cellIn(s, p, end, &a, &broken);
+      if (p == nullptr) return nullptr;
+      countCell(s, a);
+      if (broken) *o = kGivenUp;
+    } else if (letter == 'r') {
+      countRow(s);
+    }
+    return p;
+  }
+  if (c == 'c') {
+    const int32_t found = nameIn<"caption">(p, end);
+    return found == 0 ? p : nullptr;
+  }
+  if (c == '!') {
+    const int32_t found = nameIn<"!--">(p, end);
+    return found == 0 ? p : nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+PrescanOutcome scanWindowBytes(PrescanState& s) {
+  InputWindow& w = s.cx->window;
+  const uint8_t* p = w.readPtr;
+  const uint8_t* const end = w.inputEnd;
+  const uint8_t* limit = w.refillMark < end ? w.refillMark + 1 : end;
+  const PrescanMemo& m = s.cx->tables.prescanMemo;
+  if (m.valid != 0 && m.charset == s.cx->services->scanCharset && m.inComment == 0) {
+    // Where the remembered scan ran out; the loop stops there.
+    const int32_t pos = positionOf(s, p);
+    if (pos < 0) return kGoOn;
+    if (m.fromPos - pos < limit - p) limit = p + (m.fromPos - pos);
+  }
+  const ByteClasses& classes = s.cx->scanClasses;
+  PrescanOutcome o = kGoOn;
+  while (p < limit) {
+    p = findTagStart(classes, p, limit);
+    if (p == limit) break;
+    if (*p != '<') {
+      p += 2;  // a lead byte and its trail byte
+      s.quietAt = p;
+      continue;
+    }
+    const uint8_t* const after = tagIn(s, p + 1, end, &o);
+    if (after == nullptr) break;
+    p = after;
+    s.quietAt = p;
+    if (o != kGoOn) break;
+  }
+  w.readPtr = const_cast<uint8_t*>(p);
+  return o;
+}
