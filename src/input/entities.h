@@ -26,6 +26,16 @@ struct EntityRange {
 };
 extern const std::array<EntityRange, 256> EntityFirstRows;
 
+// Each row's name as a word for comparing eight input bytes at once: the
+// name's bytes folded with 0x20 where a copy of them into a zeroed 64-bit
+// word would put them, and a mask over those bytes.
+struct EntityKey {
+  uint64_t word;
+  uint64_t mask;
+  int32_t length;  // bytes in the name
+};
+extern const std::array<EntityKey, kEntityCount> EntityKeys;
+
 struct WesternRow {
   uint16_t codePoint;  // a character beyond U+00FF
   uint8_t byte;        // its byte in the Western character set

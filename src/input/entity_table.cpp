@@ -1,6 +1,8 @@
 // The named entities: two codes per name, chosen by the case of the
 // reference's first letter.  Two rows differ from the usual Western code
 // page: nbsp gives a plain space, and yuml gives 0xFF in both cases.
+#include <bit>
+
 #include "input/entities.h"
 
 constexpr EntityRow EntityTable[kEntityCount] = {
@@ -56,6 +58,34 @@ constexpr bool firstLettersAscend() {
 }
 static_assert(firstLettersAscend(), "the entity names' first letters ascend");
 
+constexpr std::array<EntityKey, kEntityCount> entityKeys() {
+  std::array<EntityKey, kEntityCount> keys{};
+  for (int32_t i = 0; i < kEntityCount; ++i) {
+    EntityKey key{0, 0, 0};
+    for (int32_t k = 0; k < static_cast<int32_t>(sizeof EntityRow::name); ++k) {
+      const auto b = static_cast<uint8_t>(EntityTable[i].name[k]);
+      if (b == 0) break;
+      const int32_t shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+      key.word |= static_cast<uint64_t>(b | 0x20) << shift;
+      key.mask |= uint64_t{0xFF} << shift;
+      key.length = k + 1;
+    }
+    keys[i] = key;
+  }
+  return keys;
+}
+
+// A name byte folded with 0x20 never equals a folded NUL (0x20), so a word
+// comparison fails on a NUL in the input as the byte-wise one does.
+constexpr bool namesHoldNoSpaceWhenFolded() {
+  for (const EntityRow& row : EntityTable)
+    for (char b : row.name)
+      if (b != 0 && (static_cast<uint8_t>(b) | 0x20) == 0x20) return false;
+  return true;
+}
+static_assert(namesHoldNoSpaceWhenFolded(), "no entity name byte folds to what a NUL does");
+
 }  // namespace
 
 const std::array<EntityRange, 256> EntityFirstRows = firstRows();
+const std::array<EntityKey, kEntityCount> EntityKeys = entityKeys();
