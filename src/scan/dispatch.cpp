@@ -4,6 +4,7 @@
 #include "scan/dispatch.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,25 +29,47 @@ bool isLetter(uint8_t b) {
   return lower >= 'a' && lower <= 'z';
 }
 
-// Does row i match the name whose first letter is just before p?  The
-// candidate masks have already left out the rows whose first compared letter
-// differs from p[0].
-bool rowMatches(int32_t i, const uint8_t* p) {
+// Does the `after` of row i begin the input at p?  The eight bytes from p
+// lie inside the window's record: its guard bytes follow inputEnd.
+[[gnu::always_inline]] inline bool afterMatches(int32_t i, const uint8_t* p) {
+  const TagRowKey& key = TagTableKeys[i];
+  if (key.length == 0) return true;
+  uint64_t have = 0;
+  std::memcpy(&have, p, sizeof have);
+  if (((have | 0x2020202020202020u) & key.mask) != key.word) return false;
+  return key.length <= 8 || tagCompare(TagTable[i].after + 8, p + 8, key.length - 8) == 0;
+}
+
+// Does row i match the name whose first letter is just before p?
+[[gnu::always_inline]] inline bool rowMatches(int32_t i, const uint8_t* p) {
   const TagRow& row = TagTable[i];
-  const int32_t n = TagTableAfterLengths[i];
   switch (row.match) {
     case kPrefix:
-      return tagCompare(row.after, p, n) == 0;
+      return afterMatches(i, p);
     case kEnd:
-      return tagCompare(row.after, p, n) == 0 && endsName(p[n]);
+      return afterMatches(i, p) && endsName(p[TagTableKeys[i].length]);
     case kDirect:
-      return tagCompare(row.after, p, n) == 0 && p[n] == '>';
+      return afterMatches(i, p) && p[TagTableKeys[i].length] == '>';
     case kDigit:
       return *p >= '1' && *p <= '6';
     case kOneLetter:
       return isLetter(p[0]) && endsName(p[1]);
   }
   return false;
+}
+
+// findTagRow, inline for the dispatcher.  The candidate masks leave out the
+// rows whose first compared letter differs from p[0].
+[[gnu::always_inline]] inline int32_t nextMatchingRow(uint8_t letter, int32_t from,
+                                                      const uint8_t* p) {
+  const int32_t start = TagTableStart[letter];
+  uint32_t mask = TagTableCandidates[letter][kSecondSlotOf[p[0]]] & (~0u << (from - start));
+  while (mask != 0) {
+    const int32_t i = start + __builtin_ctz(mask);
+    if (rowMatches(i, p)) return i;
+    mask &= mask - 1;
+  }
+  return -1;
 }
 
 // In listing or xmp text, only the element's own closing tag is a tag; either
@@ -119,24 +142,14 @@ inline void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   scanPastTag(cx, lt, refills);
 }
 
-// The first row of letter c from row `from` on that can match the name at
-// p, or -1: the candidate masks leave out the rows whose first compared
-// letter differs from p[0].
-int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
-  const int32_t start = TagTableStart[c];
-  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
-  return mask == 0 ? -1 : start + __builtin_ctz(mask);
-}
-
 // Tries the rows of letter c on the name after it.  Returns what the text
 // step does next.
 int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
-  const int32_t first = c < 128 ? TagTableStart[c] : -1;
-  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
-       i = nextRow(c, i + 1, w.readPtr)) {
+  int32_t i =
+      c < 128 && TagTableStart[c] >= 0 ? nextMatchingRow(c, TagTableStart[c], w.readPtr) : -1;
+  while (i >= 0) {
     const TagRow& row = TagTable[i];
-    if (!rowMatches(i, w.readPtr)) continue;
     w.readPtr += row.steps;
     if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
     const int32_t ok = row.handler(cx, open);
@@ -155,14 +168,19 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
     }
     if (!ok) cx->call.result = HTM_ERR_MEMORY;
     if (row.flags & kNoPassOver) return kTagDone;
-    if (row.flags & kTryNext) continue;
-    break;
+    if ((row.flags & kTryNext) == 0) break;
+    // The following rows are tried on the rest of the name.
+    i = nextMatchingRow(c, i + 1, w.readPtr);
   }
   passOver(cx, lt, refills);
   return kTagDone;
 }
 
 }  // namespace
+
+int32_t findTagRow(uint8_t letter, int32_t from, const uint8_t* p) {
+  return nextMatchingRow(letter, from, p);
+}
 
 uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   const InputWindow& w = cx->window;

@@ -3,6 +3,7 @@
 // start with another comes where the table puts it.  A row whose handler is
 // null is recognised and passed over without effect.
 #include <array>
+#include <bit>
 
 #include "format/fonttags.h"
 #include "format/styles.h"
@@ -99,16 +100,34 @@ constexpr std::array<int16_t, 128> firstRows() {
   return start;
 }
 
-constexpr std::array<uint8_t, kTagRowsMax> afterLengths() {
-  std::array<uint8_t, kTagRowsMax> lengths{};
+constexpr std::array<TagRowKey, kTagRowsMax> rowKeys() {
+  std::array<TagRowKey, kTagRowsMax> keys{};
   for (int32_t i = 0; i < TagTableSize; ++i) {
+    TagRowKey key{0, 0, 0};
     int32_t n = 0;
-    while (TagTable[i].after[n] != '\0') ++n;
-    lengths[i] = static_cast<uint8_t>(n);
+    for (; TagTable[i].after[n] != '\0'; ++n) {
+      if (n >= 8) continue;
+      const auto b = static_cast<uint8_t>(TagTable[i].after[n] | 0x20);
+      const int32_t shift = std::endian::native == std::endian::little ? 8 * n : 56 - 8 * n;
+      key.word |= static_cast<uint64_t>(b) << shift;
+      key.mask |= uint64_t{0xFF} << shift;
+    }
+    key.length = static_cast<uint8_t>(n);
+    keys[i] = key;
   }
-  return lengths;
+  return keys;
 }
-static_assert(TagTableSize <= kTagRowsMax, "the row lengths have room for every row");
+static_assert(TagTableSize <= kTagRowsMax, "the row keys have room for every row");
+
+// A byte of `after` folded never equals a folded NUL (0x20), so the word
+// comparison fails on a NUL in the input as tagCompare does.
+constexpr bool afterHoldsNoSpaceWhenFolded() {
+  for (int32_t i = 0; i < TagTableSize; ++i)
+    for (int32_t n = 0; TagTable[i].after[n] != '\0'; ++n)
+      if ((static_cast<uint8_t>(TagTable[i].after[n]) | 0x20) == 0x20) return false;
+  return true;
+}
+static_assert(afterHoldsNoSpaceWhenFolded(), "no compared byte folds to what a NUL does");
 
 // The rows of one first letter must stand together for the index to find
 // them all.
@@ -161,5 +180,5 @@ static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
 }  // namespace
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
-const std::array<uint8_t, kTagRowsMax> TagTableAfterLengths = afterLengths();
+const std::array<TagRowKey, kTagRowsMax> TagTableKeys = rowKeys();
 const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();

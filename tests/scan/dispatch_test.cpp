@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/charsets.h"
 #include "input/names.h"
 #include "input/window_context.h"
+#include "scan/tags.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -123,6 +126,79 @@ TEST(Dispatch, TagsAtTheRefillMarkAndTheWindowEnd) {
                            "ATTR -italic\n"),
               std::string::npos)
         << at;
+  }
+}
+
+// The row the dispatcher takes for a name, found by trying each row of the
+// first letter in order with tagCompare and the row's rule for the name's end.
+int32_t rowByTheRule(uint8_t letter, int32_t from, const uint8_t* p) {
+  const auto endsName = [](uint8_t b) { return b == '>' || b <= 0x20; };
+  for (int32_t i = from; i < TagTableSize && TagTable[i].first == static_cast<char>(letter); ++i) {
+    const TagRow& row = TagTable[i];
+    const auto n = static_cast<int32_t>(std::strlen(row.after));
+    const bool same = tagCompare(row.after, p, n) == 0;
+    bool matches = false;
+    switch (row.match) {
+      case kPrefix:
+        matches = same;
+        break;
+      case kEnd:
+        matches = same && endsName(p[n]);
+        break;
+      case kDirect:
+        matches = same && p[n] == '>';
+        break;
+      case kDigit:
+        matches = p[0] >= '1' && p[0] <= '6';
+        break;
+      case kOneLetter:
+        matches = ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && endsName(p[1]);
+        break;
+    }
+    if (matches) return i;
+  }
+  return -1;
+}
+
+// The dispatcher compares eight bytes of a name at once among the candidate
+// rows of its first two letters; it must take the row that trying every row
+// in order takes, for every row's name, cut short, run on, in capitals, with
+// bytes that fold to the same letter, and with every kind of end.
+TEST(Dispatch, RowSearchFindsWhatTryingEveryRowFinds) {
+  std::vector<std::string> names;
+  const char* const ends[] = {"", ">", " x>", "\t", "/>", "x>", "1>", "-", "\r"};
+  for (int32_t i = 0; i < TagTableSize; ++i) {
+    const std::string after = TagTable[i].after;
+    std::vector<std::string> stems = {after, after.substr(0, after.size() / 2)};
+    if (!after.empty()) stems.push_back(after.substr(0, after.size() - 1));
+    std::string capitals = after;
+    for (char& ch : capitals)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
+    stems.push_back(capitals);
+    // '-' and a carriage return fold alike, as do '`' and '@'.
+    std::string folded = after;
+    for (char& ch : folded)
+      if (ch == '-') ch = '\r';
+    stems.push_back(folded);
+    stems.push_back(after + "x");
+    for (const std::string& stem : stems)
+      for (const char* end : ends) names.push_back(std::string(1, TagTable[i].first) + stem + end);
+  }
+  for (int b = 1; b < 0x100; ++b)
+    for (const char* rest : {"", ">", "1>", "r>", "iv", "x"})
+      names.push_back(std::string(1, static_cast<char>('a' + b % 26)) +
+                      std::string(1, static_cast<char>(b)) + rest);
+  for (const std::string& name : names) {
+    const auto letter = static_cast<uint8_t>(name[0] | 0x20);
+    if (letter >= 128 || TagTableStart[letter] < 0) continue;
+    // Zero bytes after the name, as the window keeps them after its end.
+    std::vector<uint8_t> bytes(name.begin() + 1, name.end());
+    bytes.resize(bytes.size() + 16, 0);
+    for (int32_t from = TagTableStart[letter];
+         from < TagTableSize && TagTable[from].first == static_cast<char>(letter); ++from) {
+      ASSERT_EQ(findTagRow(letter, from, bytes.data()), rowByTheRule(letter, from, bytes.data()))
+          << "\"" << name << "\" from row " << from;
+    }
   }
 }
 
