@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ int32_t peekByte(HtmContext* cx) {
   return *w.readPtr;
 }
 
-// Do the n bytes at readPtr spell `name` (any case)?  Refills first when
-// fewer than n bytes are left, and never compares past inputEnd.
-bool follows(HtmContext* cx, const char* name, int32_t n) {
-  InputWindow& w = cx->window;
-  haveTagBytes(cx, n);
-  if (w.inputEnd - w.readPtr < n) return false;
-  return tagCompare(name, w.readPtr, n) == 0;
+// Do the bytes at readPtr spell the name (any case)?  Refills first when
+// fewer bytes than the name's are left, and never compares past inputEnd.
+template <ShortName kName>
+bool follows(HtmContext* cx) {
+  const InputWindow& w = cx->window;
+  if (!haveBytes(cx, kName.size)) return false;  // no byte is left
+  return w.inputEnd - w.readPtr >= kName.size && shortNameAt<kName>(w.readPtr);
 }
 
 // Passes over white space, '=' and '"' before an attribute value.
@@ -199,7 +200,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
     if (b == '>') break;
     ++w.readPtr;
     const uint8_t c = lower(b);
-    if (c == 'a' && follows(cx, "lign", 4)) {
+    if (c == 'a' && follows<"lign">(cx)) {
       w.readPtr += 4;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);
@@ -207,7 +208,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
       int32_t wordLength = 0;
       found = alignmentOf(v, &wordLength);
       if (found != kNoAlignment) stepWithin(cx, wordLength);
-    } else if (c == 'd' && follows(cx, "ir", 2)) {
+    } else if (c == 'd' && follows<"ir">(cx)) {
       w.readPtr += 2;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);
@@ -215,7 +216,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
       if (lower(v) == 'l') rtlOn = false;
       if (lower(v) == 'r') rtlOn = true;
       stepWithin(cx, 3);
-    } else if (c == 's' && follows(cx, "tyle", 4)) {
+    } else if (c == 's' && follows<"tyle">(cx)) {
       w.readPtr += 4;
       cx->style.styleAlign = kNoAlignment;
       parseInlineStyle(cx);
@@ -243,15 +244,15 @@ void readListAttrs(HtmContext* cx, int32_t readStyle) {
     if (b < 0 || b == '>' || b == '<') break;
     ++w.readPtr;
     const uint8_t c = lower(b);
-    if (readStyle != 0 && c == 's' && follows(cx, "tyle", 4)) {
+    if (readStyle != 0 && c == 's' && follows<"tyle">(cx)) {
       w.readPtr += 4;
       parseInlineStyle(cx);
-    } else if ((c == 's' || c == 'v') && (follows(cx, "tart", 4) || follows(cx, "alue", 4))) {
+    } else if ((c == 's' || c == 'v') && (follows<"tart">(cx) || follows<"alue">(cx))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       haveNumber = true;
       number = readDigits(cx, number);
-    } else if (c == 't' && follows(cx, "ype", 3)) {
+    } else if (c == 't' && follows<"ype">(cx)) {
       w.readPtr += 3;
       skipLeadIn(cx);
       const ListType t = listTypeOf(peekByte(cx));
@@ -293,11 +294,11 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
     const uint8_t c = lower(b);
     if (c != 's' && c != 'v' && c != 't') break;
     ++w.readPtr;
-    if (atListStart == 0 && c == 's' && follows(cx, "tyle", 4)) {
+    if (atListStart == 0 && c == 's' && follows<"tyle">(cx)) {
       // An item's style may hide it; a list tag's is not read.
       w.readPtr += 4;
       parseInlineStyle(cx);
-    } else if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
+    } else if ((c == 's' && follows<"tart">(cx)) || (c == 'v' && follows<"alue">(cx))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       // A bulleted list leaves the value unread, so the scan stops at its digits.
@@ -305,7 +306,7 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
         level->counter = static_cast<int32_t>(readDigits(cx, 0));
         tookNumber = true;
       }
-    } else if (c == 't' && follows(cx, "ype", 3)) {
+    } else if (c == 't' && follows<"ype">(cx)) {
       w.readPtr += 3;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);
