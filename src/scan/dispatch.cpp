@@ -182,66 +182,137 @@ int32_t findTagRow(uint8_t letter, int32_t from, const uint8_t* p) {
   return nextMatchingRow(letter, from, p);
 }
 
-uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
-  const InputWindow& w = cx->window;
-  // Inside a tag, double-byte characters are those of the tag character set.
-  const uint8_t* cls = cx->scanClasses.cls;
-  const uint8_t* const end = w.inputEnd;
-  uint8_t quote = 0;
-  bool afterEquals = false;
-  // No byte below 0x80 begins a double-byte character.
-  const bool asciiWords = cx->scanClasses.firstLead >= 0x80;
+namespace {
+
+// What tagEnd does with a byte outside quotes where no byte below 0x80
+// begins a double-byte character.
+enum TagByteKind : uint8_t {
+  kKindWord,    // a byte of a name or an unquoted value: kWordByte
+  kKindSpace,   // 0x20 or below: changes nothing
+  kKindEnd,     // '>' or '<'
+  kKindEquals,  // '='
+  kKindQuote,   // '"' or '\'': opens a value right after '='
+  kKindHigh     // 0x80 and up: a double-byte character, or a byte of a word
+};
+
+constexpr std::array<uint8_t, 256> tagByteKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int32_t b = 0; b < 256; ++b)
+    kinds[b] = b <= 0x20 ? kKindSpace : b >= 0x80 ? kKindHigh : kKindWord;
+  kinds['>'] = kinds['<'] = kKindEnd;
+  kinds['='] = kKindEquals;
+  kinds['"'] = kinds['\''] = kKindQuote;
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
+
+// From just past an opening quote: just past its closing quote, or null
+// when the window ends first.  Double-byte characters go whole, and one
+// clears *afterEquals as it does outside quotes.
+uint8_t* pastQuoted(const ByteClasses& t, uint8_t* p, const uint8_t* end, uint8_t quote,
+                    bool* afterEquals) {
+  const uint8_t* cls = t.cls;
 #if defined(__SSE2__)
-  // A quoted value (a class list, an address) is passed over sixteen bytes
-  // at a time up to its closing quote; a byte that may begin a double-byte
-  // character stops the skip too, and the loop below decides on it.  The
-  // last bytes of the window, and everything outside quotes, where a tag's
-  // stretches are short, go one at a time.
-  const int32_t firstLead = cx->scanClasses.firstLead;
-  const bool leads = firstLead < 256;
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? firstLead : 0xFF));
+  // Sixteen bytes at a time up to the quote or a byte that may begin a
+  // double-byte character; the loop below decides on that byte.
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
 #endif
-  while (p < end) {
+  for (;;) {
 #if defined(__SSE2__)
-    if (quote != 0) {
-      const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
-      while (end - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_cmpeq_epi8(x, q);
-        if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
-        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-          p += __builtin_ctz(mask);
-          break;
-        }
-        p += 16;
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_cmpeq_epi8(x, q);
+      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        p += __builtin_ctz(mask);
+        break;
       }
-      if (p >= end) break;
+      p += 16;
     }
 #endif
+    if (p >= end) return nullptr;
     const uint8_t b = *p;
     if (cls[b] == kLead) {
+      p += 2;
+      *afterEquals = false;
+    } else if (b == quote) {
+      return p + 1;
+    } else {
+      ++p;
+    }
+  }
+}
+
+// tagEnd where no byte below 0x80 begins a double-byte character: each byte
+// outside quotes is told by its kind, names and unquoted values go in a loop
+// of their own, and a quoted value in one call.
+uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool quotes) {
+  bool afterEquals = false;
+  while (p < end) {
+    const uint8_t b = *p;
+    switch (kTagByteKind[b]) {
+      case kKindWord:
+        afterEquals = false;
+        ++p;
+        while (p < end && kWordByte[*p] != 0) ++p;
+        break;
+      case kKindSpace:
+        ++p;
+        break;
+      case kKindEnd:
+        return p;
+      case kKindEquals:
+        afterEquals = true;
+        ++p;
+        break;
+      case kKindQuote:
+        if (quotes && afterEquals) {
+          p = pastQuoted(t, p + 1, end, b, &afterEquals);
+          if (p == nullptr) return nullptr;
+        } else {
+          afterEquals = false;
+          ++p;
+        }
+        break;
+      default:  // kKindHigh
+        afterEquals = false;
+        p += t.cls[b] == kLead ? 2 : 1;
+        break;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
+  // Inside a tag, double-byte characters are those of the tag character set.
+  const ByteClasses& t = cx->scanClasses;
+  const uint8_t* const end = cx->window.inputEnd;
+  if (t.firstLead >= 0x80) return asciiTagEnd(t, p, end, quotes);
+  // Where a byte below 0x80 may begin a double-byte character, each byte
+  // outside quotes goes by the rule.
+  bool afterEquals = false;
+  while (p < end) {
+    const uint8_t b = *p;
+    if (t.cls[b] == kLead) {
       p += 2;
       afterEquals = false;
       continue;
     }
-    if (quote != 0) {
-      if (b == quote) quote = 0;
-    } else if (b == '>' || b == '<') {
-      return p;
-    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
-      quote = b;
-    } else if (b == '=') {
+    if (b == '>' || b == '<') return p;
+    if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      p = pastQuoted(t, p + 1, end, b, &afterEquals);
+      if (p == nullptr) return nullptr;
+      continue;
+    }
+    if (b == '=') {
       afterEquals = true;
     } else if (b > 0x20) {
       afterEquals = false;
-      // The rest of a name or an unquoted value goes in a loop of its own:
-      // its bytes would each come here again.
-      if (asciiWords) {
-        ++p;
-        while (p < end && kWordByte[*p] != 0) ++p;
-        continue;
-      }
     }
     ++p;
   }

@@ -234,18 +234,39 @@ const uint8_t* tagEndByTheRule(const ByteClasses& t, const uint8_t* p, const uin
 
 TEST(TagEnd, StopsWhereTheByteRuleStops) {
   const char alphabet[] = "abz09=\"' \n\t<>-/\x81\x9f\xa0\xe0";
-  for (const uint32_t charset : {0u, static_cast<uint32_t>(htmhost::kShiftJis)}) {
+  // kLowLeads, no character set of the reference host, stands for a host
+  // whose lead bytes begin below 0x80: 'z' and every byte from 0x81 on.
+  constexpr uint32_t kLowLeads = 0xFFFF;
+  for (const uint32_t charset : {0u, static_cast<uint32_t>(htmhost::kShiftJis), kLowLeads}) {
     uint32_t state = 11 + charset;
-    for (int round = 0; round < 3000; ++round) {
+    // Where a quote after a quoted value opens another: '=' still counts
+    // after the value and after white space, but not after a double-byte
+    // character inside or outside the quotes.
+    const std::vector<std::string> chosen = {
+        "a=\"x\"\"y>\"z>",
+        "a=\"\x83\x40\"\"y>\"z>",
+        "a=\x83\x40\"y>\"z>",
+        "a= \"y>\"z>",
+        "a='\x83z''y>'z>",
+        "a=\"x\x83\"\"y>\"z>",
+        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>"};
+    for (size_t round = 0; round < 3000 + chosen.size(); ++round) {
       std::string tag;
-      const int length = 1 + round % 70;
-      for (int k = 0; k < length; ++k) {
+      if (round < chosen.size()) tag = chosen[round];
+      const size_t length = round < chosen.size() ? 0 : 1 + round % 70;
+      for (size_t k = 0; k < length; ++k) {
         state = state * 1103515245u + 12345u;
         const uint32_t r = (state >> 16) % 40;
         // Mostly letters, so that names reach the loop of their own.
         tag += r < sizeof alphabet - 1 ? alphabet[r] : static_cast<char>('c' + r % 7);
       }
-      scantest::WindowContext c(tag, charset);
+      scantest::WindowContext c(tag, charset == kLowLeads ? 0 : charset);
+      if (charset == kLowLeads) {
+        ByteClasses& t = c.cx()->scanClasses;
+        t.cls[static_cast<uint8_t>('z')] = kLead;
+        for (int32_t b = 0x81; b < 0x100; ++b) t.cls[b] = kLead;
+        t.firstLead = 'z';
+      }
       const InputWindow& w = c.window();
       for (const bool quotes : {true, false}) {
         const uint8_t* want = tagEndByTheRule(c.cx()->scanClasses, w.readPtr, w.inputEnd, quotes);
