@@ -146,6 +146,25 @@ constexpr bool comparesSecond(const TagRow& row) {
   return row.after[0] != 0 && row.match <= kDirect;
 }
 
+// Can the row match a name whose byte after the first letter is b?  A row
+// that compares nothing after the first letter still tests that byte by its
+// rule: the end of the name (b, h1 to h6, i and u alone), or any letter (dd).
+constexpr bool mayMatchWith(const TagRow& row, uint8_t b) {
+  if (comparesSecond(row)) return (static_cast<uint8_t>(row.after[0]) | 0x20) == (b | 0x20);
+  switch (row.match) {
+    case kEnd:
+      return b == '>' || b <= 0x20;
+    case kDirect:
+      return b == '>';
+    case kDigit:
+      return b >= '1' && b <= '6';
+    case kOneLetter:
+      return (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+    default:
+      return true;
+  }
+}
+
 constexpr std::array<std::array<uint16_t, kSecondSlots>, 128> candidateRows() {
   std::array<std::array<uint16_t, kSecondSlots>, 128> rows{};
   const std::array<int16_t, 128> start = firstRows();
@@ -153,9 +172,10 @@ constexpr std::array<std::array<uint16_t, kSecondSlots>, 128> candidateRows() {
     const TagRow& row = TagTable[i];
     const uint8_t letter = static_cast<uint8_t>(row.first);
     const uint16_t bit = static_cast<uint16_t>(1u << (i - start[letter]));
-    for (int32_t slot = 0; slot < kSecondSlots; ++slot) {
-      if (!comparesSecond(row) || secondSlot(static_cast<uint8_t>(row.after[0])) == slot)
-        rows[letter][slot] = static_cast<uint16_t>(rows[letter][slot] | bit);
+    for (int32_t b = 0; b < 256; ++b) {
+      if (!mayMatchWith(row, static_cast<uint8_t>(b))) continue;
+      const int32_t slot = secondSlot(static_cast<uint8_t>(b));
+      rows[letter][slot] = static_cast<uint16_t>(rows[letter][slot] | bit);
     }
   }
   return rows;

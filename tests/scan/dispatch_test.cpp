@@ -184,10 +184,14 @@ TEST(Dispatch, RowSearchFindsWhatTryingEveryRowFinds) {
     for (const std::string& stem : stems)
       for (const char* end : ends) names.push_back(std::string(1, TagTable[i].first) + stem + end);
   }
-  for (int b = 1; b < 0x100; ++b)
-    for (const char* rest : {"", ">", "1>", "r>", "iv", "x"})
-      names.push_back(std::string(1, static_cast<char>('a' + b % 26)) +
-                      std::string(1, static_cast<char>(b)) + rest);
+  // Every byte after every first letter, whatever the rows compare.
+  for (int32_t letter = 0; letter < 128; ++letter) {
+    if (TagTableStart[letter] < 0) continue;
+    for (int b = 0; b < 0x100; ++b)
+      for (const char* rest : {"", ">", "1>", "r>", "iv", "x"})
+        names.push_back(std::string(1, static_cast<char>(letter)) +
+                        std::string(1, static_cast<char>(b)) + rest);
+  }
   for (const std::string& name : names) {
     const auto letter = static_cast<uint8_t>(name[0] | 0x20);
     if (letter >= 128 || TagTableStart[letter] < 0) continue;
