@@ -209,8 +209,9 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
 // From just past an opening quote: just past its closing quote, or null
 // when the window ends first.  Double-byte characters go whole, and one
 // clears *afterEquals as it does outside quotes.
-uint8_t* pastQuoted(const ByteClasses& t, uint8_t* p, const uint8_t* end, uint8_t quote,
-                    bool* afterEquals) {
+[[gnu::always_inline]] inline uint8_t* pastQuoted(const ByteClasses& t, uint8_t* p,
+                                                  const uint8_t* end, uint8_t quote,
+                                                  bool* afterEquals) {
   const uint8_t* cls = t.cls;
 #if defined(__SSE2__)
   // Sixteen bytes at a time up to the quote or a byte that may begin a
