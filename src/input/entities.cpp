@@ -17,10 +17,9 @@ int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   const uint8_t* name = amp + 1;
   // No row name is longer than the row, so its bytes are all any probe
   // reads; input past inputEnd counts as NUL.  At most one row's name begins
-  // the input, as no name begins another, and it has the name's first
-  // letter: the rows of that letter are compared eight bytes at a time, the
-  // input folded as tagCompare folds it.  The letter's range ends on the
-  // first row of the next letter, which never matches.
+  // the input, as no name begins another, and it has the name's first two
+  // letters: the rows of that pair are compared eight bytes at a time, the
+  // input folded as tagCompare folds it.
   uint8_t bytes[sizeof EntityTable[0].name] = {};
   if (w.inputEnd - name >= static_cast<ptrdiff_t>(sizeof bytes))
     std::memcpy(bytes, name, sizeof bytes);
@@ -30,12 +29,16 @@ int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   uint64_t have = 0;
   std::memcpy(&have, bytes, sizeof have);
   have |= 0x2020202020202020u;
-  const EntityRange range = EntityFirstRows[bytes[0]];
+  const auto first = static_cast<uint8_t>((bytes[0] | 0x20) - 'a');
+  const auto second = static_cast<uint8_t>((bytes[1] | 0x20) - 'a');
   int32_t found = -1;
-  for (int32_t i = range.low; i <= range.high; ++i) {
-    if ((have & EntityKeys[i].mask) == EntityKeys[i].word) {
-      found = i;
-      break;
+  if (first < 26 && second < 26) {
+    const EntityRange range = EntityPairRows[first][second];
+    for (int32_t i = range.begin; i < range.end; ++i) {
+      if ((have & EntityKeys[i].mask) == EntityKeys[i].word) {
+        found = i;
+        break;
+      }
     }
   }
   if (found < 0) {

@@ -100,12 +100,13 @@ TEST(EntityTable, EveryNameDecodesToItsTwoCodes) {
   }
 }
 
-// The search starts within the rows of the name's first letter; it must find
-// what a walk over every row finds, whatever byte the name begins with and
-// however close to a row's name the rest comes.
-TEST(EntityTable, SearchFromTheFirstLetterFindsWhatAWalkOverEveryRowFinds) {
+// The search looks only at the rows of the name's first two letters; it must
+// find what a walk over every row finds, whatever bytes the name begins with
+// and however close to a row's name the rest comes.
+TEST(EntityTable, SearchByTheFirstTwoLettersFindsWhatAWalkOverEveryRowFinds) {
   std::vector<std::string> names;
-  const char* const tails[] = {"", "mp", "t", "acute", "uml;", "ZZ", "opy", "x9", "grave"};
+  const char* const tails[] = {"",    "mp", "t",     "acute", "uml;",    "ZZ",
+                               "opy", "x9", "grave", "Cute",  "\x0dash", "1"};
   for (int b = 0x21; b < 0x100; ++b)
     for (const char* tail : tails)
       if (b != '#') names.push_back(std::string(1, static_cast<char>(b)) + tail);
