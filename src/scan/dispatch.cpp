@@ -325,27 +325,27 @@ int32_t dispatchTag(HtmContext* cx) {
   uint8_t* lt = w.readPtr;
   const uint32_t refills = w.refillCount;
   uint8_t open = kOpen;
-  if (lt + 1 < w.inputEnd && lt[1] == '/') {
+  uint8_t* p = lt + 1;
+  if (p < w.inputEnd && *p == '/') {
     if (cx->scan.listingMode != 0) endsListing(cx, lt);
     open = 0;
-    if (cx->scan.listingMode == 0) w.readPtr = lt + 1;
+    ++p;
   }
-  if (cx->scan.listingMode != 0) {
-    w.readPtr = lt;
-    return kTagIsText;
-  }
-  ++w.readPtr;
-  while (w.readPtr < w.inputEnd) {
-    uint8_t c = *w.readPtr++;
+  if (cx->scan.listingMode != 0) return kTagIsText;  // readPtr is still on the '<'
+  const uint8_t* const end = w.inputEnd;
+  while (p < end) {
+    uint8_t c = *p++;
     if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c | 0x20);
     if (c < 9) break;
     if (isSpaceByte(c)) continue;
     if (c == '>') {
-      --w.readPtr;  // an empty tag ends here
+      w.readPtr = p - 1;  // an empty tag ends here
       return kTagDone;
     }
+    w.readPtr = p;
     return runRows(cx, lt, refills, c, open);
   }
+  w.readPtr = p;
   passOver(cx, lt, refills);
   return kTagDone;
 }
