@@ -42,20 +42,14 @@ bool isLetter(uint8_t b) {
 
 // Does row i match the name whose first letter is just before p?
 [[gnu::always_inline]] inline bool rowMatches(int32_t i, const uint8_t* p) {
-  const TagRow& row = TagTable[i];
-  switch (row.match) {
-    case kPrefix:
-      return afterMatches(i, p);
-    case kEnd:
-      return afterMatches(i, p) && endsName(p[TagTableKeys[i].length]);
-    case kDirect:
-      return afterMatches(i, p) && p[TagTableKeys[i].length] == '>';
-    case kDigit:
-      return *p >= '1' && *p <= '6';
-    case kOneLetter:
-      return isLetter(p[0]) && endsName(p[1]);
-  }
-  return false;
+  // Tested in turn rather than through a jump table: most rows are of the
+  // first two kinds.
+  const uint8_t match = TagTable[i].match;
+  if (match == kEnd) return afterMatches(i, p) && endsName(p[TagTableKeys[i].length]);
+  if (match == kPrefix) return afterMatches(i, p);
+  if (match == kDirect) return afterMatches(i, p) && p[TagTableKeys[i].length] == '>';
+  if (match == kDigit) return *p >= '1' && *p <= '6';
+  return isLetter(p[0]) && endsName(p[1]);  // kOneLetter
 }
 
 // findTagRow, inline for the dispatcher.  The candidate masks leave out the
