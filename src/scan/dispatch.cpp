@@ -147,6 +147,8 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
     w.readPtr += row.steps;
     if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
     const int32_t ok = row.handler(cx, open);
+    // Most handlers succeed and have no flag that matters after them.
+    if (ok && (row.flags & (kNoPassOver | kTryNext)) == 0) break;
     if (!ok && (row.flags & kFailIsText)) {
       // The rest of the tag is read as text.
       writeLessThan(cx);
