@@ -243,41 +243,79 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
   }
 }
 
-// tagEnd where no byte below 0x80 begins a double-byte character: each byte
-// outside quotes is told by its kind, names and unquoted values go in a loop
-// of their own, and a quoted value in one call.
+// tagEnd where no byte below 0x80 begins a double-byte character.  Until an
+// '=', a quote opens nothing, so only '>', '<', '=' and the bytes that may
+// begin a double-byte character stop the scan, which looks at sixteen bytes
+// at a time; from an '=' to the first byte that is neither white space nor
+// another '=', the bytes go one at a time by their kinds, and a quote there
+// opens a value that goes in one call.
 uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool quotes) {
-  bool afterEquals = false;
+#if defined(__SSE2__)
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i equals = _mm_set1_epi8('=');
+#endif
   while (p < end) {
-    const uint8_t b = *p;
-    switch (kTagByteKind[b]) {
-      case kKindWord:
-        afterEquals = false;
-        ++p;
-        while (p < end && kWordByte[*p] != 0) ++p;
+    // No '=' counts: look for the next one, or the end.
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
+                                 _mm_cmpeq_epi8(x, equals));
+      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        p += __builtin_ctz(mask);
         break;
-      case kKindSpace:
-        ++p;
-        break;
-      case kKindEnd:
-        return p;
-      case kKindEquals:
-        afterEquals = true;
-        ++p;
-        break;
-      case kKindQuote:
-        if (quotes && afterEquals) {
+      }
+      p += 16;
+    }
+    if (p >= end) break;
+#endif
+    uint8_t b = *p;
+    const uint8_t kind = kTagByteKind[b];
+    if (kind == kKindEnd) return p;
+    if (kind == kKindHigh) {
+      p += t.cls[b] == kLead ? 2 : 1;
+      continue;
+    }
+    if (kind != kKindEquals) {
+      ++p;
+      continue;
+    }
+    // After '=': white space and more '=' keep it counting, a quote opens a
+    // value, after whose closing quote it still counts.
+    ++p;
+    bool afterEquals = true;
+    while (afterEquals && p < end) {
+      b = *p;
+      switch (kTagByteKind[b]) {
+        case kKindSpace:
+        case kKindEquals:
+          ++p;
+          break;
+        case kKindEnd:
+          return p;
+        case kKindQuote:
+          if (!quotes) {
+            afterEquals = false;
+            ++p;
+            break;
+          }
           p = pastQuoted(t, p + 1, end, b, &afterEquals);
           if (p == nullptr) return nullptr;
-        } else {
+          break;
+        case kKindHigh:
+          afterEquals = false;
+          p += t.cls[b] == kLead ? 2 : 1;
+          break;
+        default:  // kKindWord
           afterEquals = false;
           ++p;
-        }
-        break;
-      default:  // kKindHigh
-        afterEquals = false;
-        p += t.cls[b] == kLead ? 2 : 1;
-        break;
+          break;
+      }
     }
   }
   return nullptr;
