@@ -5,6 +5,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
@@ -185,6 +189,50 @@ constexpr std::array<uint8_t, 256> blockQuiet() {
 }
 constexpr std::array<uint8_t, 256> kBlockQuiet = blockQuiet();
 
+// Passes over bytes that the loop of readBlockAttrs would pass over without
+// an effect, fifteen at a time where the machine allows: an 'a', 'd' or 's'
+// (in either case) that is not followed by the 'l', 'i' or 't' (folded as
+// the names are compared) of align, dir or style does nothing there, as
+// the name's comparison fails at once, and with the name's bytes in the
+// window it refills nothing.  The last bytes go one at a time; stops on a
+// '<', a '>' or where a name may start.
+void skipBlockQuiet(InputWindow& w) {
+#if defined(__SSE2__)
+  // Most block tags have no attributes: the '>' comes at once.
+  if (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] == 0) return;
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i a = _mm_set1_epi8('a');
+  const __m128i d = _mm_set1_epi8('d');
+  const __m128i s = _mm_set1_epi8('s');
+  const __m128i l = _mm_set1_epi8('l');
+  const __m128i i = _mm_set1_epi8('i');
+  const __m128i t = _mm_set1_epi8('t');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i close = _mm_set1_epi8('>');
+  // Twenty-one bytes in the window leave the four that a comparison after
+  // the fifteenth wants.
+  while (w.inputEnd - w.readPtr > 20) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    const __m128i f = _mm_or_si128(x, fold);
+    // The byte after each of the first fifteen.
+    const __m128i next = _mm_srli_si128(f, 1);
+    const __m128i names =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(f, a), _mm_cmpeq_epi8(next, l)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(f, d), _mm_cmpeq_epi8(next, i))),
+                     _mm_and_si128(_mm_cmpeq_epi8(f, s), _mm_cmpeq_epi8(next, t)));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close));
+    const uint32_t mask =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends))) & 0x7FFFu;
+    if (mask != 0) {
+      w.readPtr += __builtin_ctz(mask);
+      return;
+    }
+    w.readPtr += 15;
+  }
+#endif
+  while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
+}
+
 }  // namespace
 
 int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
@@ -194,7 +242,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
   bool rtlOn = false;
   while (found == kNoAlignment) {
     // Bytes that end nothing and start no name known here go at once.
-    while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
+    skipBlockQuiet(w);
     const int32_t b = peekByte(cx);
     if (b < 0 || b == '<') return -1;  // a '<' stays at readPtr and starts the next tag
     if (b == '>') break;
