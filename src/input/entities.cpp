@@ -21,16 +21,17 @@ int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   // letters: the rows of that pair are compared eight bytes at a time, the
   // input folded as tagCompare folds it.
   uint8_t bytes[sizeof EntityTable[0].name] = {};
-  if (w.inputEnd - name >= static_cast<ptrdiff_t>(sizeof bytes))
-    std::memcpy(bytes, name, sizeof bytes);
-  else
+  const uint8_t* from = name;
+  if (w.inputEnd - name < static_cast<ptrdiff_t>(sizeof bytes)) {
     for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
+    from = bytes;
+  }
   static_assert(sizeof bytes == sizeof(uint64_t), "a row's name fills one word");
   uint64_t have = 0;
-  std::memcpy(&have, bytes, sizeof have);
+  std::memcpy(&have, from, sizeof have);
   have |= 0x2020202020202020u;
-  const auto first = static_cast<uint8_t>((bytes[0] | 0x20) - 'a');
-  const auto second = static_cast<uint8_t>((bytes[1] | 0x20) - 'a');
+  const auto first = static_cast<uint8_t>((from[0] | 0x20) - 'a');
+  const auto second = static_cast<uint8_t>((from[1] | 0x20) - 'a');
   int32_t found = -1;
   if (first < 26 && second < 26) {
     const EntityRange range = EntityPairRows[first][second];
