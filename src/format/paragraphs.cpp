@@ -5,9 +5,14 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
+#include "input/tag_bytes.h"
 
 namespace {
 
@@ -25,13 +30,13 @@ int32_t peekByte(HtmContext* cx) {
   return *w.readPtr;
 }
 
-// Do the n bytes at readPtr spell `name` (any case)?  Refills first when
-// fewer than n bytes are left, and never compares past inputEnd.
-bool follows(HtmContext* cx, const char* name, int32_t n) {
-  InputWindow& w = cx->window;
-  haveTagBytes(cx, n);
-  if (w.inputEnd - w.readPtr < n) return false;
-  return tagCompare(name, w.readPtr, n) == 0;
+// Do the bytes at readPtr spell the name (any case)?  Refills first when
+// fewer bytes than the name's are left, and never compares past inputEnd.
+template <ShortName kName>
+bool follows(HtmContext* cx) {
+  const InputWindow& w = cx->window;
+  if (!haveBytes(cx, kName.size)) return false;  // no byte is left
+  return w.inputEnd - w.readPtr >= kName.size && shortNameAt<kName>(w.readPtr);
 }
 
 // Passes over white space, '=' and '"' before an attribute value.
@@ -184,6 +189,50 @@ constexpr std::array<uint8_t, 256> blockQuiet() {
 }
 constexpr std::array<uint8_t, 256> kBlockQuiet = blockQuiet();
 
+// Passes over bytes that the loop of readBlockAttrs would pass over without
+// an effect, fifteen at a time where the machine allows: an 'a', 'd' or 's'
+// (in either case) that is not followed by the 'l', 'i' or 't' (folded as
+// the names are compared) of align, dir or style does nothing there, as
+// the name's comparison fails at once, and with the name's bytes in the
+// window it refills nothing.  The last bytes go one at a time; stops on a
+// '<', a '>' or where a name may start.
+void skipBlockQuiet(InputWindow& w) {
+#if defined(__SSE2__)
+  // Most block tags have no attributes: the '>' comes at once.
+  if (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] == 0) return;
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i a = _mm_set1_epi8('a');
+  const __m128i d = _mm_set1_epi8('d');
+  const __m128i s = _mm_set1_epi8('s');
+  const __m128i l = _mm_set1_epi8('l');
+  const __m128i i = _mm_set1_epi8('i');
+  const __m128i t = _mm_set1_epi8('t');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i close = _mm_set1_epi8('>');
+  // Twenty-one bytes in the window leave the four that a comparison after
+  // the fifteenth wants.
+  while (w.inputEnd - w.readPtr > 20) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    const __m128i f = _mm_or_si128(x, fold);
+    // The byte after each of the first fifteen.
+    const __m128i next = _mm_srli_si128(f, 1);
+    const __m128i names =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(f, a), _mm_cmpeq_epi8(next, l)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(f, d), _mm_cmpeq_epi8(next, i))),
+                     _mm_and_si128(_mm_cmpeq_epi8(f, s), _mm_cmpeq_epi8(next, t)));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close));
+    const uint32_t mask =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends))) & 0x7FFFu;
+    if (mask != 0) {
+      w.readPtr += __builtin_ctz(mask);
+      return;
+    }
+    w.readPtr += 15;
+  }
+#endif
+  while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
+}
+
 }  // namespace
 
 int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
@@ -193,13 +242,13 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
   bool rtlOn = false;
   while (found == kNoAlignment) {
     // Bytes that end nothing and start no name known here go at once.
-    while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
+    skipBlockQuiet(w);
     const int32_t b = peekByte(cx);
     if (b < 0 || b == '<') return -1;  // a '<' stays at readPtr and starts the next tag
     if (b == '>') break;
     ++w.readPtr;
     const uint8_t c = lower(b);
-    if (c == 'a' && follows(cx, "lign", 4)) {
+    if (c == 'a' && follows<"lign">(cx)) {
       w.readPtr += 4;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);
@@ -207,7 +256,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
       int32_t wordLength = 0;
       found = alignmentOf(v, &wordLength);
       if (found != kNoAlignment) stepWithin(cx, wordLength);
-    } else if (c == 'd' && follows(cx, "ir", 2)) {
+    } else if (c == 'd' && follows<"ir">(cx)) {
       w.readPtr += 2;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);
@@ -215,7 +264,7 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
       if (lower(v) == 'l') rtlOn = false;
       if (lower(v) == 'r') rtlOn = true;
       stepWithin(cx, 3);
-    } else if (c == 's' && follows(cx, "tyle", 4)) {
+    } else if (c == 's' && follows<"tyle">(cx)) {
       w.readPtr += 4;
       cx->style.styleAlign = kNoAlignment;
       parseInlineStyle(cx);
@@ -243,15 +292,15 @@ void readListAttrs(HtmContext* cx, int32_t readStyle) {
     if (b < 0 || b == '>' || b == '<') break;
     ++w.readPtr;
     const uint8_t c = lower(b);
-    if (readStyle != 0 && c == 's' && follows(cx, "tyle", 4)) {
+    if (readStyle != 0 && c == 's' && follows<"tyle">(cx)) {
       w.readPtr += 4;
       parseInlineStyle(cx);
-    } else if ((c == 's' || c == 'v') && (follows(cx, "tart", 4) || follows(cx, "alue", 4))) {
+    } else if ((c == 's' || c == 'v') && (follows<"tart">(cx) || follows<"alue">(cx))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       haveNumber = true;
       number = readDigits(cx, number);
-    } else if (c == 't' && follows(cx, "ype", 3)) {
+    } else if (c == 't' && follows<"ype">(cx)) {
       w.readPtr += 3;
       skipLeadIn(cx);
       const ListType t = listTypeOf(peekByte(cx));
@@ -293,11 +342,11 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
     const uint8_t c = lower(b);
     if (c != 's' && c != 'v' && c != 't') break;
     ++w.readPtr;
-    if (atListStart == 0 && c == 's' && follows(cx, "tyle", 4)) {
+    if (atListStart == 0 && c == 's' && follows<"tyle">(cx)) {
       // An item's style may hide it; a list tag's is not read.
       w.readPtr += 4;
       parseInlineStyle(cx);
-    } else if ((c == 's' && follows(cx, "tart", 4)) || (c == 'v' && follows(cx, "alue", 4))) {
+    } else if ((c == 's' && follows<"tart">(cx)) || (c == 'v' && follows<"alue">(cx))) {
       w.readPtr += 4;
       skipLeadIn(cx);
       // A bulleted list leaves the value unread, so the scan stops at its digits.
@@ -305,7 +354,7 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
         level->counter = static_cast<int32_t>(readDigits(cx, 0));
         tookNumber = true;
       }
-    } else if (c == 't' && follows(cx, "ype", 3)) {
+    } else if (c == 't' && follows<"ype">(cx)) {
       w.readPtr += 3;
       skipLeadIn(cx);
       const int32_t v = peekByte(cx);

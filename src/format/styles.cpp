@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "core/host.h"
 #include "format/colours.h"
@@ -240,6 +244,25 @@ int32_t readTagStyle(HtmContext* cx) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over
     // in a loop of their own while that holds.
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while the last of them has five after it.
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i s = _mm_set1_epi8('s');
+    const __m128i c = _mm_set1_epi8('c');
+    while (w.inputEnd - w.readPtr > 20) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
+                       _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        w.readPtr += __builtin_ctz(mask);
+        break;
+      }
+      w.readPtr += 16;
+    }
+#endif
     while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
     if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
     const uint8_t b = *w.readPtr;

@@ -12,53 +12,42 @@ namespace {
 
 constexpr int32_t kMaxSignificantDigits = 5;
 
-// Compares a row name with the input's first bytes, copied once into
-// `bytes` (NUL beyond the end of the input): tagCompare over the name's
-// length.
-int32_t compareRow(const EntityRow& row, const uint8_t* bytes) {
-  constexpr int32_t kSize = static_cast<int32_t>(sizeof EntityRow::name);
-  return prefixCompare(row.name, kSize, bytes, kSize);
-}
-
-// The length of the row's name when the input begins with it, else 0:
-// compareRow's 0, with the length found on the way.
-int32_t matchedLength(const EntityRow& row, const uint8_t* bytes) {
-  for (size_t i = 0; i < sizeof row.name; ++i) {
-    const uint8_t p = static_cast<uint8_t>(row.name[i]);
-    if (p == 0) return static_cast<int32_t>(i);
-    if ((p | 0x20) != (bytes[i] | 0x20) || bytes[i] == 0) return 0;
-  }
-  return static_cast<int32_t>(sizeof row.name);
-}
-
 int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   const uint8_t* name = amp + 1;
   // No row name is longer than the row, so its bytes are all any probe
-  // reads; input past inputEnd counts as NUL.
+  // reads; input past inputEnd counts as NUL.  At most one row's name begins
+  // the input, as no name begins another, and it has the name's first two
+  // letters: the rows of that pair are compared eight bytes at a time, the
+  // input folded as tagCompare folds it.
   uint8_t bytes[sizeof EntityTable[0].name] = {};
-  if (w.inputEnd - name >= static_cast<ptrdiff_t>(sizeof bytes))
-    std::memcpy(bytes, name, sizeof bytes);
-  else
+  const uint8_t* from = name;
+  if (w.inputEnd - name < static_cast<ptrdiff_t>(sizeof bytes)) {
     for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
-  // The rows below the first letter's are all below the input, and those
-  // above it all above: the search by halves starts within the letter's.
-  int32_t low = EntityFirstRows[bytes[0]].low;
-  int32_t high = EntityFirstRows[bytes[0]].high;
-  while (low < high) {
-    const int32_t mid = (low + high) / 2;
-    if (compareRow(EntityTable[mid], bytes) == 1) {
-      low = mid + 1;  // the row is below the input
-    } else {
-      high = mid;
+    from = bytes;
+  }
+  static_assert(sizeof bytes == sizeof(uint64_t), "a row's name fills one word");
+  uint64_t have = 0;
+  std::memcpy(&have, from, sizeof have);
+  have |= 0x2020202020202020u;
+  const auto first = static_cast<uint8_t>((from[0] | 0x20) - 'a');
+  const auto second = static_cast<uint8_t>((from[1] | 0x20) - 'a');
+  int32_t found = -1;
+  if (first < 26 && second < 26) {
+    const EntityRange range = EntityPairRows[first][second];
+    for (int32_t i = range.begin; i < range.end; ++i) {
+      if ((have & EntityKeys[i].mask) == EntityKeys[i].word) {
+        found = i;
+        break;
+      }
     }
   }
-  const EntityRow& row = EntityTable[low];
-  const int32_t length = matchedLength(row, bytes);
-  if (length == 0) {
+  if (found < 0) {
     w.readPtr = amp;
     return 0;
   }
+  const EntityRow& row = EntityTable[found];
+  const int32_t length = EntityKeys[found].length;
   out[0] = name[0] == static_cast<uint8_t>(row.name[0]) ? row.lower : row.upper;
   uint8_t* last = amp + length;  // the name's last byte
   w.readPtr = (last + 1 < w.inputEnd && last[1] == ';') ? last + 1 : last;

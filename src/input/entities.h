@@ -17,14 +17,25 @@ inline constexpr int32_t kEntityCount = 88;
 // In ascending order under tagCompare; no name is a prefix of another.
 extern const EntityRow EntityTable[kEntityCount];
 
-// Where the search for a name that begins with a given byte starts and ends:
-// the first row whose first letter is not below the byte (folded as
-// tagCompare folds), and the first row above it, or the last row.
+// The rows whose names begin with the same two letters stand together:
+// for each pair of lower-case letters, the first of them and the row after
+// the last (begin == end: none).  A name's first two bytes folded with 0x20
+// pick the only rows that can match it.
 struct EntityRange {
-  uint8_t low;
-  uint8_t high;
+  uint8_t begin;
+  uint8_t end;
 };
-extern const std::array<EntityRange, 256> EntityFirstRows;
+extern const std::array<std::array<EntityRange, 26>, 26> EntityPairRows;
+
+// Each row's name as a word for comparing eight input bytes at once: the
+// name's bytes folded with 0x20 where a copy of them into a zeroed 64-bit
+// word would put them, and a mask over those bytes.
+struct EntityKey {
+  uint64_t word;
+  uint64_t mask;
+  int32_t length;  // bytes in the name
+};
+extern const std::array<EntityKey, kEntityCount> EntityKeys;
 
 struct WesternRow {
   uint16_t codePoint;  // a character beyond U+00FF

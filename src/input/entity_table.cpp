@@ -1,6 +1,8 @@
 // The named entities: two codes per name, chosen by the case of the
 // reference's first letter.  Two rows differ from the usual Western code
 // page: nbsp gives a plain space, and yuml gives 0xFF in both cases.
+#include <bit>
+
 #include "input/entities.h"
 
 constexpr EntityRow EntityTable[kEntityCount] = {
@@ -30,32 +32,65 @@ constexpr EntityRow EntityTable[kEntityCount] = {
 
 namespace {
 
-constexpr std::array<EntityRange, 256> firstRows() {
-  std::array<EntityRange, 256> rows{};
-  for (int32_t b = 0; b < 256; ++b) {
-    const uint8_t f = static_cast<uint8_t>(b | 0x20);
-    int32_t low = 0;
-    while (low < kEntityCount && (static_cast<uint8_t>(EntityTable[low].name[0]) | 0x20) < f) ++low;
-    int32_t high = low;
-    while (high < kEntityCount && (static_cast<uint8_t>(EntityTable[high].name[0]) | 0x20) == f)
-      ++high;
-    if (high > kEntityCount - 1) high = kEntityCount - 1;
-    if (low > high) low = high;
-    rows[b] = EntityRange{static_cast<uint8_t>(low), static_cast<uint8_t>(high)};
+constexpr bool isLowerLetter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+constexpr std::array<std::array<EntityRange, 26>, 26> pairRows() {
+  std::array<std::array<EntityRange, 26>, 26> rows{};
+  for (int32_t i = kEntityCount - 1; i >= 0; --i) {
+    const char* name = EntityTable[i].name;
+    EntityRange& r = rows[name[0] - 'a'][name[1] - 'a'];
+    if (r.begin == r.end) r.end = static_cast<uint8_t>(i + 1);
+    r.begin = static_cast<uint8_t>(i);
   }
   return rows;
 }
 
-// The ranges hold only when the first letters ascend.
-constexpr bool firstLettersAscend() {
-  for (int32_t i = 0; i + 1 < kEntityCount; ++i)
-    if ((static_cast<uint8_t>(EntityTable[i].name[0]) | 0x20) >
-        (static_cast<uint8_t>(EntityTable[i + 1].name[0]) | 0x20))
-      return false;
+// Every name begins with two lower-case letters, and the rows of each pair
+// stand together (the table is in order, so they do when it holds).
+constexpr bool pairsStandTogether() {
+  for (int32_t i = 0; i < kEntityCount; ++i) {
+    const char* a = EntityTable[i].name;
+    if (!isLowerLetter(a[0]) || !isLowerLetter(a[1])) return false;
+    for (int32_t j = i + 2; j < kEntityCount; ++j) {
+      const char* b = EntityTable[j].name;
+      const char* between = EntityTable[j - 1].name;
+      if (a[0] == b[0] && a[1] == b[1] && (between[0] != a[0] || between[1] != a[1])) return false;
+    }
+  }
   return true;
 }
-static_assert(firstLettersAscend(), "the entity names' first letters ascend");
+static_assert(pairsStandTogether(), "the rows of each first pair of letters stand together");
+
+constexpr std::array<EntityKey, kEntityCount> entityKeys() {
+  std::array<EntityKey, kEntityCount> keys{};
+  for (int32_t i = 0; i < kEntityCount; ++i) {
+    EntityKey key{0, 0, 0};
+    for (int32_t k = 0; k < static_cast<int32_t>(sizeof EntityRow::name); ++k) {
+      const auto b = static_cast<uint8_t>(EntityTable[i].name[k]);
+      if (b == 0) break;
+      const int32_t shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+      key.word |= static_cast<uint64_t>(b | 0x20) << shift;
+      key.mask |= uint64_t{0xFF} << shift;
+      key.length = k + 1;
+    }
+    keys[i] = key;
+  }
+  return keys;
+}
+
+// A name byte folded with 0x20 never equals a folded NUL (0x20), so a word
+// comparison fails on a NUL in the input as the byte-wise one does.
+constexpr bool namesHoldNoSpaceWhenFolded() {
+  for (const EntityRow& row : EntityTable)
+    for (char b : row.name)
+      if (b != 0 && (static_cast<uint8_t>(b) | 0x20) == 0x20) return false;
+  return true;
+}
+static_assert(namesHoldNoSpaceWhenFolded(), "no entity name byte folds to what a NUL does");
 
 }  // namespace
 
-const std::array<EntityRange, 256> EntityFirstRows = firstRows();
+const std::array<std::array<EntityRange, 26>, 26> EntityPairRows = pairRows();
+const std::array<EntityKey, kEntityCount> EntityKeys = entityKeys();

@@ -4,6 +4,7 @@
 #include "scan/dispatch.h"
 
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,25 +29,41 @@ bool isLetter(uint8_t b) {
   return lower >= 'a' && lower <= 'z';
 }
 
-// Does row i match the name whose first letter is just before p?  The
-// candidate masks have already left out the rows whose first compared letter
-// differs from p[0].
-bool rowMatches(int32_t i, const uint8_t* p) {
-  const TagRow& row = TagTable[i];
-  const int32_t n = TagTableAfterLengths[i];
-  switch (row.match) {
-    case kPrefix:
-      return tagCompare(row.after, p, n) == 0;
-    case kEnd:
-      return tagCompare(row.after, p, n) == 0 && endsName(p[n]);
-    case kDirect:
-      return tagCompare(row.after, p, n) == 0 && p[n] == '>';
-    case kDigit:
-      return *p >= '1' && *p <= '6';
-    case kOneLetter:
-      return isLetter(p[0]) && endsName(p[1]);
+// Does the `after` of row i begin the input at p?  The eight bytes from p
+// lie inside the window's record: its guard bytes follow inputEnd.
+[[gnu::always_inline]] inline bool afterMatches(int32_t i, const uint8_t* p) {
+  const TagRowKey& key = TagTableKeys[i];
+  if (key.length == 0) return true;
+  uint64_t have = 0;
+  std::memcpy(&have, p, sizeof have);
+  if (((have | 0x2020202020202020u) & key.mask) != key.word) return false;
+  return key.length <= 8 || tagCompare(TagTable[i].after + 8, p + 8, key.length - 8) == 0;
+}
+
+// Does row i match the name whose first letter is just before p?
+[[gnu::always_inline]] inline bool rowMatches(int32_t i, const uint8_t* p) {
+  // Tested in turn rather than through a jump table: most rows are of the
+  // first two kinds.
+  const uint8_t match = TagTable[i].match;
+  if (match == kEnd) return afterMatches(i, p) && endsName(p[TagTableKeys[i].length]);
+  if (match == kPrefix) return afterMatches(i, p);
+  if (match == kDirect) return afterMatches(i, p) && p[TagTableKeys[i].length] == '>';
+  if (match == kDigit) return *p >= '1' && *p <= '6';
+  return isLetter(p[0]) && endsName(p[1]);  // kOneLetter
+}
+
+// findTagRow, inline for the dispatcher.  The candidate masks leave out the
+// rows whose first compared letter differs from p[0].
+[[gnu::always_inline]] inline int32_t nextMatchingRow(uint8_t letter, int32_t from,
+                                                      const uint8_t* p) {
+  const int32_t start = TagTableStart[letter];
+  uint32_t mask = TagTableCandidates[letter][kSecondSlotOf[p[0]]] & (~0u << (from - start));
+  while (mask != 0) {
+    const int32_t i = start + __builtin_ctz(mask);
+    if (rowMatches(i, p)) return i;
+    mask &= mask - 1;
   }
-  return false;
+  return -1;
 }
 
 // In listing or xmp text, only the element's own closing tag is a tag; either
@@ -119,27 +136,19 @@ inline void passOver(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   scanPastTag(cx, lt, refills);
 }
 
-// The first row of letter c from row `from` on that can match the name at
-// p, or -1: the candidate masks leave out the rows whose first compared
-// letter differs from p[0].
-int32_t nextRow(uint8_t c, int32_t from, const uint8_t* p) {
-  const int32_t start = TagTableStart[c];
-  const uint32_t mask = TagTableCandidates[c][secondSlot(p[0])] & (~0u << (from - start));
-  return mask == 0 ? -1 : start + __builtin_ctz(mask);
-}
-
 // Tries the rows of letter c on the name after it.  Returns what the text
 // step does next.
 int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_t open) {
   InputWindow& w = cx->window;
-  const int32_t first = c < 128 ? TagTableStart[c] : -1;
-  for (int32_t i = first < 0 ? -1 : nextRow(c, first, w.readPtr); i >= 0;
-       i = nextRow(c, i + 1, w.readPtr)) {
+  int32_t i =
+      c < 128 && TagTableStart[c] >= 0 ? nextMatchingRow(c, TagTableStart[c], w.readPtr) : -1;
+  while (i >= 0) {
     const TagRow& row = TagTable[i];
-    if (!rowMatches(i, w.readPtr)) continue;
     w.readPtr += row.steps;
     if (row.handler == nullptr || (open == 0 && (row.flags & kOpenOnly))) break;
     const int32_t ok = row.handler(cx, open);
+    // Most handlers succeed and have no flag that matters after them.
+    if (ok && (row.flags & (kNoPassOver | kTryNext)) == 0) break;
     if (!ok && (row.flags & kFailIsText)) {
       // The rest of the tag is read as text.
       writeLessThan(cx);
@@ -155,8 +164,9 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
     }
     if (!ok) cx->call.result = HTM_ERR_MEMORY;
     if (row.flags & kNoPassOver) return kTagDone;
-    if (row.flags & kTryNext) continue;
-    break;
+    if ((row.flags & kTryNext) == 0) break;
+    // The following rows are tried on the rest of the name.
+    i = nextMatchingRow(c, i + 1, w.readPtr);
   }
   passOver(cx, lt, refills);
   return kTagDone;
@@ -164,66 +174,180 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
 
 }  // namespace
 
-uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
-  const InputWindow& w = cx->window;
-  // Inside a tag, double-byte characters are those of the tag character set.
-  const uint8_t* cls = cx->scanClasses.cls;
-  const uint8_t* const end = w.inputEnd;
-  uint8_t quote = 0;
-  bool afterEquals = false;
-  // No byte below 0x80 begins a double-byte character.
-  const bool asciiWords = cx->scanClasses.firstLead >= 0x80;
+int32_t findTagRow(uint8_t letter, int32_t from, const uint8_t* p) {
+  return nextMatchingRow(letter, from, p);
+}
+
+namespace {
+
+// What tagEnd does with a byte outside quotes where no byte below 0x80
+// begins a double-byte character.
+enum TagByteKind : uint8_t {
+  kKindWord,    // a byte of a name or an unquoted value: kWordByte
+  kKindSpace,   // 0x20 or below: changes nothing
+  kKindEnd,     // '>' or '<'
+  kKindEquals,  // '='
+  kKindQuote,   // '"' or '\'': opens a value right after '='
+  kKindHigh     // 0x80 and up: a double-byte character, or a byte of a word
+};
+
+constexpr std::array<uint8_t, 256> tagByteKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int32_t b = 0; b < 256; ++b)
+    kinds[b] = b <= 0x20 ? kKindSpace : b >= 0x80 ? kKindHigh : kKindWord;
+  kinds['>'] = kinds['<'] = kKindEnd;
+  kinds['='] = kKindEquals;
+  kinds['"'] = kinds['\''] = kKindQuote;
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
+
+// From just past an opening quote: just past its closing quote, or null
+// when the window ends first.  Double-byte characters go whole, and one
+// clears *afterEquals as it does outside quotes.
+[[gnu::always_inline]] inline uint8_t* pastQuoted(const ByteClasses& t, uint8_t* p,
+                                                  const uint8_t* end, uint8_t quote,
+                                                  bool* afterEquals) {
+  const uint8_t* cls = t.cls;
 #if defined(__SSE2__)
-  // A quoted value (a class list, an address) is passed over sixteen bytes
-  // at a time up to its closing quote; a byte that may begin a double-byte
-  // character stops the skip too, and the loop below decides on it.  The
-  // last bytes of the window, and everything outside quotes, where a tag's
-  // stretches are short, go one at a time.
-  const int32_t firstLead = cx->scanClasses.firstLead;
-  const bool leads = firstLead < 256;
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? firstLead : 0xFF));
+  // Sixteen bytes at a time up to the quote or a byte that may begin a
+  // double-byte character; the loop below decides on that byte.
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
 #endif
-  while (p < end) {
+  for (;;) {
 #if defined(__SSE2__)
-    if (quote != 0) {
-      const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
-      while (end - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_cmpeq_epi8(x, q);
-        if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
-        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-          p += __builtin_ctz(mask);
-          break;
-        }
-        p += 16;
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_cmpeq_epi8(x, q);
+      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        p += __builtin_ctz(mask);
+        break;
       }
-      if (p >= end) break;
+      p += 16;
     }
 #endif
+    if (p >= end) return nullptr;
     const uint8_t b = *p;
     if (cls[b] == kLead) {
+      p += 2;
+      *afterEquals = false;
+    } else if (b == quote) {
+      return p + 1;
+    } else {
+      ++p;
+    }
+  }
+}
+
+// tagEnd where no byte below 0x80 begins a double-byte character.  Until an
+// '=', a quote opens nothing, so only '>', '<', '=' and the bytes that may
+// begin a double-byte character stop the scan, which looks at sixteen bytes
+// at a time; from an '=' to the first byte that is neither white space nor
+// another '=', the bytes go one at a time by their kinds, and a quote there
+// opens a value that goes in one call.
+uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool quotes) {
+#if defined(__SSE2__)
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i equals = _mm_set1_epi8('=');
+#endif
+  while (p < end) {
+    // No '=' counts: look for the next one, or the end.
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
+                                 _mm_cmpeq_epi8(x, equals));
+      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        p += __builtin_ctz(mask);
+        break;
+      }
+      p += 16;
+    }
+    if (p >= end) break;
+#endif
+    uint8_t b = *p;
+    const uint8_t kind = kTagByteKind[b];
+    if (kind == kKindEnd) return p;
+    if (kind == kKindHigh) {
+      p += t.cls[b] == kLead ? 2 : 1;
+      continue;
+    }
+    if (kind != kKindEquals) {
+      ++p;
+      continue;
+    }
+    // After '=': white space and more '=' keep it counting, a quote opens a
+    // value, after whose closing quote it still counts.
+    ++p;
+    bool afterEquals = true;
+    while (afterEquals && p < end) {
+      b = *p;
+      switch (kTagByteKind[b]) {
+        case kKindSpace:
+        case kKindEquals:
+          ++p;
+          break;
+        case kKindEnd:
+          return p;
+        case kKindQuote:
+          if (!quotes) {
+            afterEquals = false;
+            ++p;
+            break;
+          }
+          p = pastQuoted(t, p + 1, end, b, &afterEquals);
+          if (p == nullptr) return nullptr;
+          break;
+        case kKindHigh:
+          afterEquals = false;
+          p += t.cls[b] == kLead ? 2 : 1;
+          break;
+        default:  // kKindWord
+          afterEquals = false;
+          ++p;
+          break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
+  // Inside a tag, double-byte characters are those of the tag character set.
+  const ByteClasses& t = cx->scanClasses;
+  const uint8_t* const end = cx->window.inputEnd;
+  if (t.firstLead >= 0x80) return asciiTagEnd(t, p, end, quotes);
+  // Where a byte below 0x80 may begin a double-byte character, each byte
+  // outside quotes goes by the rule.
+  bool afterEquals = false;
+  while (p < end) {
+    const uint8_t b = *p;
+    if (t.cls[b] == kLead) {
       p += 2;
       afterEquals = false;
       continue;
     }
-    if (quote != 0) {
-      if (b == quote) quote = 0;
-    } else if (b == '>' || b == '<') {
-      return p;
-    } else if (quotes && afterEquals && (b == '"' || b == '\'')) {
-      quote = b;
-    } else if (b == '=') {
+    if (b == '>' || b == '<') return p;
+    if (quotes && afterEquals && (b == '"' || b == '\'')) {
+      p = pastQuoted(t, p + 1, end, b, &afterEquals);
+      if (p == nullptr) return nullptr;
+      continue;
+    }
+    if (b == '=') {
       afterEquals = true;
     } else if (b > 0x20) {
       afterEquals = false;
-      // The rest of a name or an unquoted value goes in a loop of its own:
-      // its bytes would each come here again.
-      if (asciiWords) {
-        ++p;
-        while (p < end && kWordByte[*p] != 0) ++p;
-        continue;
-      }
     }
     ++p;
   }
@@ -235,27 +359,27 @@ int32_t dispatchTag(HtmContext* cx) {
   uint8_t* lt = w.readPtr;
   const uint32_t refills = w.refillCount;
   uint8_t open = kOpen;
-  if (lt + 1 < w.inputEnd && lt[1] == '/') {
+  uint8_t* p = lt + 1;
+  if (p < w.inputEnd && *p == '/') {
     if (cx->scan.listingMode != 0) endsListing(cx, lt);
     open = 0;
-    if (cx->scan.listingMode == 0) w.readPtr = lt + 1;
+    ++p;
   }
-  if (cx->scan.listingMode != 0) {
-    w.readPtr = lt;
-    return kTagIsText;
-  }
-  ++w.readPtr;
-  while (w.readPtr < w.inputEnd) {
-    uint8_t c = *w.readPtr++;
+  if (cx->scan.listingMode != 0) return kTagIsText;  // readPtr is still on the '<'
+  const uint8_t* const end = w.inputEnd;
+  while (p < end) {
+    uint8_t c = *p++;
     if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c | 0x20);
     if (c < 9) break;
     if (isSpaceByte(c)) continue;
     if (c == '>') {
-      --w.readPtr;  // an empty tag ends here
+      w.readPtr = p - 1;  // an empty tag ends here
       return kTagDone;
     }
+    w.readPtr = p;
     return runRows(cx, lt, refills, c, open);
   }
+  w.readPtr = p;
   passOver(cx, lt, refills);
   return kTagDone;
 }

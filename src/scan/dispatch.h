@@ -16,6 +16,11 @@ enum TagOutcome : int32_t {
 // Called with readPtr on a '<', after the pending run was written.
 int32_t dispatchTag(HtmContext* cx);
 
+// The first row of `letter` (a byte below 128 with rows in TagTable) from
+// row `from` on that matches the name whose first letter is just before p,
+// or -1.  Reads up to ten bytes from p.
+int32_t findTagRow(uint8_t letter, int32_t from, const uint8_t* p);
+
 // The first '>' or '<' from p on, or null.  With quotes, a value in quotes
 // after '=' is passed over whole, so "a<b>" in href="#a<b>" ends nothing; a
 // quote that does not close before the end of the window gives null.

@@ -3,6 +3,7 @@
 // start with another comes where the table puts it.  A row whose handler is
 // null is recognised and passed over without effect.
 #include <array>
+#include <bit>
 
 #include "format/fonttags.h"
 #include "format/styles.h"
@@ -99,16 +100,34 @@ constexpr std::array<int16_t, 128> firstRows() {
   return start;
 }
 
-constexpr std::array<uint8_t, kTagRowsMax> afterLengths() {
-  std::array<uint8_t, kTagRowsMax> lengths{};
+constexpr std::array<TagRowKey, kTagRowsMax> rowKeys() {
+  std::array<TagRowKey, kTagRowsMax> keys{};
   for (int32_t i = 0; i < TagTableSize; ++i) {
+    TagRowKey key{0, 0, 0};
     int32_t n = 0;
-    while (TagTable[i].after[n] != '\0') ++n;
-    lengths[i] = static_cast<uint8_t>(n);
+    for (; TagTable[i].after[n] != '\0'; ++n) {
+      if (n >= 8) continue;
+      const auto b = static_cast<uint8_t>(TagTable[i].after[n] | 0x20);
+      const int32_t shift = std::endian::native == std::endian::little ? 8 * n : 56 - 8 * n;
+      key.word |= static_cast<uint64_t>(b) << shift;
+      key.mask |= uint64_t{0xFF} << shift;
+    }
+    key.length = static_cast<uint8_t>(n);
+    keys[i] = key;
   }
-  return lengths;
+  return keys;
 }
-static_assert(TagTableSize <= kTagRowsMax, "the row lengths have room for every row");
+static_assert(TagTableSize <= kTagRowsMax, "the row keys have room for every row");
+
+// A byte of `after` folded never equals a folded NUL (0x20), so the word
+// comparison fails on a NUL in the input as tagCompare does.
+constexpr bool afterHoldsNoSpaceWhenFolded() {
+  for (int32_t i = 0; i < TagTableSize; ++i)
+    for (int32_t n = 0; TagTable[i].after[n] != '\0'; ++n)
+      if ((static_cast<uint8_t>(TagTable[i].after[n]) | 0x20) == 0x20) return false;
+  return true;
+}
+static_assert(afterHoldsNoSpaceWhenFolded(), "no compared byte folds to what a NUL does");
 
 // The rows of one first letter must stand together for the index to find
 // them all.
@@ -127,6 +146,25 @@ constexpr bool comparesSecond(const TagRow& row) {
   return row.after[0] != 0 && row.match <= kDirect;
 }
 
+// Can the row match a name whose byte after the first letter is b?  A row
+// that compares nothing after the first letter still tests that byte by its
+// rule: the end of the name (b, h1 to h6, i and u alone), or any letter (dd).
+constexpr bool mayMatchWith(const TagRow& row, uint8_t b) {
+  if (comparesSecond(row)) return (static_cast<uint8_t>(row.after[0]) | 0x20) == (b | 0x20);
+  switch (row.match) {
+    case kEnd:
+      return b == '>' || b <= 0x20;
+    case kDirect:
+      return b == '>';
+    case kDigit:
+      return b >= '1' && b <= '6';
+    case kOneLetter:
+      return (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+    default:
+      return true;
+  }
+}
+
 constexpr std::array<std::array<uint16_t, kSecondSlots>, 128> candidateRows() {
   std::array<std::array<uint16_t, kSecondSlots>, 128> rows{};
   const std::array<int16_t, 128> start = firstRows();
@@ -134,9 +172,10 @@ constexpr std::array<std::array<uint16_t, kSecondSlots>, 128> candidateRows() {
     const TagRow& row = TagTable[i];
     const uint8_t letter = static_cast<uint8_t>(row.first);
     const uint16_t bit = static_cast<uint16_t>(1u << (i - start[letter]));
-    for (int32_t slot = 0; slot < kSecondSlots; ++slot) {
-      if (!comparesSecond(row) || secondSlot(static_cast<uint8_t>(row.after[0])) == slot)
-        rows[letter][slot] = static_cast<uint16_t>(rows[letter][slot] | bit);
+    for (int32_t b = 0; b < 256; ++b) {
+      if (!mayMatchWith(row, static_cast<uint8_t>(b))) continue;
+      const int32_t slot = secondSlot(static_cast<uint8_t>(b));
+      rows[letter][slot] = static_cast<uint16_t>(rows[letter][slot] | bit);
     }
   }
   return rows;
@@ -161,5 +200,5 @@ static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
 }  // namespace
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
-const std::array<uint8_t, kTagRowsMax> TagTableAfterLengths = afterLengths();
+const std::array<TagRowKey, kTagRowsMax> TagTableKeys = rowKeys();
 const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();

@@ -44,10 +44,17 @@ extern const int32_t TagTableSize;
 // The first row of each first letter (bytes below 128), or -1 when a letter
 // has no rows: the dispatcher goes straight to a letter's rows.
 extern const std::array<int16_t, 128> TagTableStart;
-// The length of each row's `after`, so that a row's comparison need not
-// measure it first; the table has room for this many rows.
+// Each row's `after` as a word for comparing eight input bytes at once: its
+// bytes folded with 0x20 where a copy of them into a zeroed 64-bit word
+// would put them, a mask over those bytes, and their count.  A row whose
+// `after` is longer than a word is compared with tagCompare.
+struct TagRowKey {
+  uint64_t word;
+  uint64_t mask;
+  uint8_t length;
+};
 inline constexpr int32_t kTagRowsMax = 128;
-extern const std::array<uint8_t, kTagRowsMax> TagTableAfterLengths;
+extern const std::array<TagRowKey, kTagRowsMax> TagTableKeys;
 
 // The byte after the first letter, folded as the rows compare it (| 0x20),
 // picks one of these slots: a letter, '-', or anything else.
@@ -57,6 +64,14 @@ constexpr int32_t secondSlot(uint8_t b) {
   if (f >= 'a' && f <= 'z') return f - 'a';
   return f == '-' ? 26 : 27;
 }
+constexpr std::array<uint8_t, 256> secondSlots() {
+  std::array<uint8_t, 256> slots{};
+  for (int32_t b = 0; b < 256; ++b)
+    slots[b] = static_cast<uint8_t>(secondSlot(static_cast<uint8_t>(b)));
+  return slots;
+}
+// secondSlot of every byte, for the dispatcher.
+inline constexpr std::array<uint8_t, 256> kSecondSlotOf = secondSlots();
 // For each first letter and slot, the rows of that letter (bit k: row
 // TagTableStart[letter] + k) whose letters after the first can match: those
 // that compare that byte first, and those that compare nothing or a digit.

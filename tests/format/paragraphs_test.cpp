@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "host/host.h"
@@ -80,6 +81,42 @@ std::string repeat(const char* s, int n) {
 
 // The stack holds nine entries above its base; deeper pushes replace the
 // top, and extra closing tags stop at the base.
+// readBlockAttrs passes over an 'a', 'd' or 's' that no "l", "i" or "t"
+// follows fifteen bytes at a time, as the name comparisons there fail; the
+// attribute after such bytes must come out as after as many spaces, wherever
+// it starts and wherever the tag lies against the window's refill mark.  (A
+// tag that runs past the window's end is left out: there the comparisons
+// that fail still refill where spaces would not.)
+TEST(BlockAttrs, BytesBeforeAnAttributeChangeNothing) {
+  const std::string decoy = "sad Das ads a1 d- s_ alsO DIsplay stop asd=\"dsa\" ";
+  const char* const attributes[] = {"align=right",
+                                    "ALign=center",
+                                    "dir=rtl",
+                                    "dIr=ltr",
+                                    "style=\"text-align:justify\"",
+                                    "Style=\"x\"",
+                                    ""};
+  struct Placing {
+    size_t before;  // bytes of text before the tag
+    size_t most;    // the longest run of bytes tried
+  };
+  for (const Placing placing :
+       {Placing{0, 700}, Placing{2530, 44}, Placing{2548, 44}, Placing{2556, 44}}) {
+    for (size_t n = 0; n <= placing.most; n += n < 44 ? 1 : 7) {
+      std::string bytes;
+      while (bytes.size() < n) bytes += decoy;
+      bytes.resize(n);
+      for (const char* attribute : attributes) {
+        const std::string head = std::string(placing.before, 'w') + "<div ";
+        const std::string tail = std::string(" ") + attribute + ">x</div>y";
+        const std::string html = head + bytes + tail;
+        const std::string spaced = head + std::string(n, ' ') + tail;
+        ASSERT_EQ(htmtest::body(html), htmtest::body(spaced)) << html.substr(placing.before);
+      }
+    }
+  }
+}
+
 TEST(AlignmentStack, DeepNestingComesBackToLeft) {
   const std::string listing =
       htmtest::body(repeat("<center>", 12) + "a" + repeat("</center>", 14) + "b");

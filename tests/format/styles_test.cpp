@@ -103,6 +103,48 @@ TEST_F(InlineStyle, StopsAfterTheClosingQuoteOrOnTheEndingByte) {
   EXPECT_EQ(end, 14);  // the input ended inside the value
 }
 
+// readTagStyle passes over the bytes that neither end the tag nor start an
+// attribute name sixteen at a time; without a style attribute it must stop
+// on the first '>' or '<', as stepping byte by byte does, wherever that byte
+// lies and however close the input ends.
+TEST(ReadTagStyle, StopsOnTheFirstEndWhereverItLies) {
+  const std::string quiet = " class=\"cs sc\" id=x-y tab\tabc ss cc scs";
+  for (size_t before = 0; before < 60; ++before) {
+    for (const char* end : {">", "<", ""}) {
+      for (size_t after : {0u, 3u, 5u, 16u, 40u}) {
+        std::string tag;
+        while (tag.size() < before) tag += quiet;
+        tag.resize(before);
+        tag += end;
+        tag += std::string(after, 'z');
+        htmtest::Started doc(tag);
+        HtmContext* cx = doc.cx;
+        refill(cx);
+        cx->window.readPtr = cx->window.inputBuffer;
+        const int32_t result = readTagStyle(cx);
+        const size_t stop = tag.find_first_of("<>");
+        const size_t want = stop == std::string::npos ? tag.size() : stop;
+        EXPECT_EQ(cx->window.readPtr - cx->window.inputBuffer, static_cast<ptrdiff_t>(want))
+            << "\"" << tag << "\"";
+        EXPECT_EQ(result, stop != std::string::npos && tag[stop] == '>' ? 1 : 0)
+            << "\"" << tag << "\"";
+      }
+    }
+    // A style attribute after the same bytes is read wherever it starts.
+    std::string tag;
+    while (tag.size() < before) tag += quiet;
+    tag.resize(before);
+    tag += " style=\"display:none\">" + std::string(30, 'z');
+    htmtest::Started doc(tag);
+    HtmContext* cx = doc.cx;
+    refill(cx);
+    cx->window.readPtr = cx->window.inputBuffer;
+    cx->emitEnabled = 1;
+    EXPECT_EQ(readTagStyle(cx), 1) << "\"" << tag << "\"";
+    EXPECT_EQ(cx->emitEnabled, 0) << "\"" << tag << "\"";
+  }
+}
+
 TEST_F(InlineStyle, DoubleByteCharactersAreSteppedOverWhole) {
   // With a double-byte scan character set, the trail byte '"' of a character
   // does not end the value.

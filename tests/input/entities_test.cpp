@@ -100,12 +100,13 @@ TEST(EntityTable, EveryNameDecodesToItsTwoCodes) {
   }
 }
 
-// The search starts within the rows of the name's first letter; it must find
-// what a walk over every row finds, whatever byte the name begins with and
-// however close to a row's name the rest comes.
-TEST(EntityTable, SearchFromTheFirstLetterFindsWhatAWalkOverEveryRowFinds) {
+// The search looks only at the rows of the name's first two letters; it must
+// find what a walk over every row finds, whatever bytes the name begins with
+// and however close to a row's name the rest comes.
+TEST(EntityTable, SearchByTheFirstTwoLettersFindsWhatAWalkOverEveryRowFinds) {
   std::vector<std::string> names;
-  const char* const tails[] = {"", "mp", "t", "acute", "uml;", "ZZ", "opy", "x9", "grave"};
+  const char* const tails[] = {"",    "mp", "t",     "acute", "uml;",    "ZZ",
+                               "opy", "x9", "grave", "Cute",  "\x0dash", "1"};
   for (int b = 0x21; b < 0x100; ++b)
     for (const char* tail : tails)
       if (b != '#') names.push_back(std::string(1, static_cast<char>(b)) + tail);
@@ -115,9 +116,21 @@ TEST(EntityTable, SearchFromTheFirstLetterFindsWhatAWalkOverEveryRowFinds) {
     for (char last : {'a', 'm', 'z', '1', 'Q'})
       names.push_back(name.substr(0, name.size() - 1) + last);
     names.push_back(name + "s");
+    // A control byte folds to a digit as its capital folds to a letter.
+    std::string folded = name;
+    for (char& ch : folded)
+      if (ch >= '0' && ch <= '9') ch = static_cast<char>(ch - 0x20);
+    if (folded != name) names.push_back(folded);
   }
+  // Each name also at the very end of the input, where the bytes after it
+  // count as NUL.
+  std::vector<std::string> texts;
   for (const std::string& name : names) {
-    const std::string text = "&" + name + " and on";
+    texts.push_back("&" + name + " and on");
+    texts.push_back("&" + name);
+  }
+  for (const std::string& text : texts) {
+    const std::string& name = text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str() + 1);
     std::string want;
     int32_t wantStop = 0;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/charsets.h"
 #include "input/names.h"
 #include "input/window_context.h"
+#include "scan/tags.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -126,6 +129,83 @@ TEST(Dispatch, TagsAtTheRefillMarkAndTheWindowEnd) {
   }
 }
 
+// The row the dispatcher takes for a name, found by trying each row of the
+// first letter in order with tagCompare and the row's rule for the name's end.
+int32_t rowByTheRule(uint8_t letter, int32_t from, const uint8_t* p) {
+  const auto endsName = [](uint8_t b) { return b == '>' || b <= 0x20; };
+  for (int32_t i = from; i < TagTableSize && TagTable[i].first == static_cast<char>(letter); ++i) {
+    const TagRow& row = TagTable[i];
+    const auto n = static_cast<int32_t>(std::strlen(row.after));
+    const bool same = tagCompare(row.after, p, n) == 0;
+    bool matches = false;
+    switch (row.match) {
+      case kPrefix:
+        matches = same;
+        break;
+      case kEnd:
+        matches = same && endsName(p[n]);
+        break;
+      case kDirect:
+        matches = same && p[n] == '>';
+        break;
+      case kDigit:
+        matches = p[0] >= '1' && p[0] <= '6';
+        break;
+      case kOneLetter:
+        matches = ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && endsName(p[1]);
+        break;
+    }
+    if (matches) return i;
+  }
+  return -1;
+}
+
+// The dispatcher compares eight bytes of a name at once among the candidate
+// rows of its first two letters; it must take the row that trying every row
+// in order takes, for every row's name, cut short, run on, in capitals, with
+// bytes that fold to the same letter, and with every kind of end.
+TEST(Dispatch, RowSearchFindsWhatTryingEveryRowFinds) {
+  std::vector<std::string> names;
+  const char* const ends[] = {"", ">", " x>", "\t", "/>", "x>", "1>", "-", "\r"};
+  for (int32_t i = 0; i < TagTableSize; ++i) {
+    const std::string after = TagTable[i].after;
+    std::vector<std::string> stems = {after, after.substr(0, after.size() / 2)};
+    if (!after.empty()) stems.push_back(after.substr(0, after.size() - 1));
+    std::string capitals = after;
+    for (char& ch : capitals)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
+    stems.push_back(capitals);
+    // '-' and a carriage return fold alike, as do '`' and '@'.
+    std::string folded = after;
+    for (char& ch : folded)
+      if (ch == '-') ch = '\r';
+    stems.push_back(folded);
+    stems.push_back(after + "x");
+    for (const std::string& stem : stems)
+      for (const char* end : ends) names.push_back(std::string(1, TagTable[i].first) + stem + end);
+  }
+  // Every byte after every first letter, whatever the rows compare.
+  for (int32_t letter = 0; letter < 128; ++letter) {
+    if (TagTableStart[letter] < 0) continue;
+    for (int b = 0; b < 0x100; ++b)
+      for (const char* rest : {"", ">", "1>", "r>", "iv", "x"})
+        names.push_back(std::string(1, static_cast<char>(letter)) +
+                        std::string(1, static_cast<char>(b)) + rest);
+  }
+  for (const std::string& name : names) {
+    const auto letter = static_cast<uint8_t>(name[0] | 0x20);
+    if (letter >= 128 || TagTableStart[letter] < 0) continue;
+    // Zero bytes after the name, as the window keeps them after its end.
+    std::vector<uint8_t> bytes(name.begin() + 1, name.end());
+    bytes.resize(bytes.size() + 16, 0);
+    for (int32_t from = TagTableStart[letter];
+         from < TagTableSize && TagTable[from].first == static_cast<char>(letter); ++from) {
+      ASSERT_EQ(findTagRow(letter, from, bytes.data()), rowByTheRule(letter, from, bytes.data()))
+          << "\"" << name << "\" from row " << from;
+    }
+  }
+}
+
 // tagEnd passes over names and unquoted values in a loop of their own and
 // over quoted values sixteen bytes at a time; it must stop where stepping
 // one byte at a time by the rule stops, in either character set.
@@ -158,18 +238,39 @@ const uint8_t* tagEndByTheRule(const ByteClasses& t, const uint8_t* p, const uin
 
 TEST(TagEnd, StopsWhereTheByteRuleStops) {
   const char alphabet[] = "abz09=\"' \n\t<>-/\x81\x9f\xa0\xe0";
-  for (const uint32_t charset : {0u, static_cast<uint32_t>(htmhost::kShiftJis)}) {
+  // kLowLeads, no character set of the reference host, stands for a host
+  // whose lead bytes begin below 0x80: 'z' and every byte from 0x81 on.
+  constexpr uint32_t kLowLeads = 0xFFFF;
+  for (const uint32_t charset : {0u, static_cast<uint32_t>(htmhost::kShiftJis), kLowLeads}) {
     uint32_t state = 11 + charset;
-    for (int round = 0; round < 3000; ++round) {
+    // Where a quote after a quoted value opens another: '=' still counts
+    // after the value and after white space, but not after a double-byte
+    // character inside or outside the quotes.
+    const std::vector<std::string> chosen = {
+        "a=\"x\"\"y>\"z>",
+        "a=\"\x83\x40\"\"y>\"z>",
+        "a=\x83\x40\"y>\"z>",
+        "a= \"y>\"z>",
+        "a='\x83z''y>'z>",
+        "a=\"x\x83\"\"y>\"z>",
+        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>"};
+    for (size_t round = 0; round < 3000 + chosen.size(); ++round) {
       std::string tag;
-      const int length = 1 + round % 70;
-      for (int k = 0; k < length; ++k) {
+      if (round < chosen.size()) tag = chosen[round];
+      const size_t length = round < chosen.size() ? 0 : 1 + round % 70;
+      for (size_t k = 0; k < length; ++k) {
         state = state * 1103515245u + 12345u;
         const uint32_t r = (state >> 16) % 40;
         // Mostly letters, so that names reach the loop of their own.
         tag += r < sizeof alphabet - 1 ? alphabet[r] : static_cast<char>('c' + r % 7);
       }
-      scantest::WindowContext c(tag, charset);
+      scantest::WindowContext c(tag, charset == kLowLeads ? 0 : charset);
+      if (charset == kLowLeads) {
+        ByteClasses& t = c.cx()->scanClasses;
+        t.cls[static_cast<uint8_t>('z')] = kLead;
+        for (int32_t b = 0x81; b < 0x100; ++b) t.cls[b] = kLead;
+        t.firstLead = 'z';
+      }
       const InputWindow& w = c.window();
       for (const bool quotes : {true, false}) {
         const uint8_t* want = tagEndByTheRule(c.cx()->scanClasses, w.readPtr, w.inputEnd, quotes);
