@@ -100,21 +100,70 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return p;
 }
 
+// Has the line gone on through the tags since the last text?  Text, character
+// formatting and links keep it going; a break, a cell, a tab or a change of
+// paragraph layout ends it, and the next word starts the line afresh.
+bool lineGoesOn(const HtmContext* cx) {
+  switch (cx->out.lastCode) {
+    case TK_TEXT:
+    case TK_ATTR:
+    case TK_FONT:
+    case TK_COLOR:
+    case TK_CHARSET:
+    case TK_LINK:
+    case TK_IMAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A line feed outside preformatted text while text is written, where the
+// byte before it is in the window: writes the pending run and the soft space
+// as breakByte below does, and returns true.  False, with nothing done, when
+// the run does not fit.
+[[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
+  InputWindow& w = cx->window;
+  OutputState& o = cx->out;
+  const int32_t len = static_cast<int32_t>(p - w.runStart);
+  if (len != 0) {
+    if (len >= o.outEnd - o.outPtr) return false;
+    noteText(cx->writer);
+    putText(o, w.runStart, static_cast<uint32_t>(len));
+  }
+  if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
+    const uint8_t before = p[-1];
+    if (before != kCR && before != kLF && (before != '>' || lineGoesOn(cx))) {
+      static const uint8_t space = ' ';
+      if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
+        putText(o, &space, 1);
+      else
+        writeWesternText(cx, &space, 1);
+    }
+    spaceAllowed = 0;
+  }
+  w.runStart = p + 1;
+  return true;
+}
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
-// the first byte that needs handling of its own, or at limit.
+// the first byte that needs handling of its own, or at limit.  A line feed
+// between words is taken here too while the buffer has room, as the fill
+// loop would take it in a step of its own and come straight back.
 void takeRun(HtmContext* cx, uint8_t* limit) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
   const uint8_t* cls = cx->fillClasses.cls;
   uint8_t* p = w.readPtr;
+  int32_t spaceAllowed = s.spaceAllowed;
   const bool pre = preformatted(s);
   while (p < limit) {
     if (cls[*p] == kPrintable) {
-      s.spaceAllowed = 1;
+      spaceAllowed = 1;
       uint8_t* q = p + 1;
       if (!pre) {
         q = skipPlainText(cx->fillClasses, q, limit);
-        if (q[-1] == ' ') s.spaceAllowed = 0;
+        if (q[-1] == ' ') spaceAllowed = 0;
       } else {
         while (q < limit && cls[*q] == kPrintable) ++q;
       }
@@ -124,27 +173,37 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
     switch (cls[*p]) {
       case kLead:
         // Double-byte text comes in long stretches of lead and trail bytes.
-        s.spaceAllowed = 1;
+        spaceAllowed = 1;
         p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
         continue;
       case kSpace:
-        if (s.spaceAllowed == 1 &&
+        if (spaceAllowed == 1 &&
             (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
-          if (!pre) s.spaceAllowed = 0;
+          if (!pre) spaceAllowed = 0;
           ++p;
           continue;
         }
         break;
+      case kControl:
+        // A line feed would only write the run and a soft space in a step
+        // of its own, unless it is kept (preformatted text) or text is not
+        // written; byteBefore would read the look-behind at the window start.
+        if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
+            p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
+          ++p;
+          if (cx->out.outPtr < cx->out.outEnd) continue;
+        }
+        break;
       case kTagOpen:
         if (!startsTag(cx)) {
-          s.spaceAllowed = 1;
+          spaceAllowed = 1;
           ++p;
           continue;
         }
         break;
       case kAmpersand:
         if (!startsEntity(cx, p)) {
-          s.spaceAllowed = 1;
+          spaceAllowed = 1;
           ++p;
           continue;
         }
@@ -154,6 +213,7 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
     }
     break;
   }
+  s.spaceAllowed = spaceAllowed;
   w.readPtr = p;
 }
 
@@ -171,24 +231,6 @@ void followEscape(HtmContext* cx) {
       emitText(cx, w.readPtr, 3);
       w.readPtr += 2;
     }
-  }
-}
-
-// Has the line gone on through the tags since the last text?  Text, character
-// formatting and links keep it going; a break, a cell, a tab or a change of
-// paragraph layout ends it, and the next word starts the line afresh.
-bool lineGoesOn(const HtmContext* cx) {
-  switch (cx->out.lastCode) {
-    case TK_TEXT:
-    case TK_ATTR:
-    case TK_FONT:
-    case TK_COLOR:
-    case TK_CHARSET:
-    case TK_LINK:
-    case TK_IMAGE:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -333,7 +375,9 @@ int32_t scanStep(HtmContext* cx) {
   InputWindow& w = cx->window;
   uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
   takeRun(cx, limit);
-  if (w.readPtr >= limit) return 1;
+  // The step starts with room in the buffer; only a line end taken in the
+  // run can have filled it.
+  if (w.readPtr >= limit || cx->out.outPtr >= cx->out.outEnd) return 1;
   switch (cx->fillClasses.cls[*w.readPtr]) {
     case kTagOpen:
       return tagStart(cx);
