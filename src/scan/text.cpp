@@ -62,6 +62,17 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return 1;
 }
 
+// writeWesternText, inline for the text step: soft spaces and decoded
+// references in a document without a character set of its own need no
+// switch around them.
+[[gnu::always_inline]] inline void writeWestern(HtmContext* cx, const uint8_t* bytes, int32_t n) {
+  if (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN) {
+    writeWesternText(cx, bytes, n);
+  } else if (cx->emitEnabled != 0 && n > 0) {
+    putText(cx->out, bytes, static_cast<uint32_t>(n));
+  }
+}
+
 // From a lead byte at p: past every double-byte character up to limit.
 // Eight or four characters are looked at a time while the last one's lead
 // byte lies before limit; the loop after them steps one character at a time
@@ -136,7 +147,7 @@ bool lineGoesOn(const HtmContext* cx) {
     if (before != kCR && before != kLF && (before != '>' || lineGoesOn(cx))) {
       static const uint8_t space = ' ';
       if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
-        putText(o, &space, 1);
+        putText(o, &space, 1);  // text is written here: writeWestern without its test
       else
         writeWesternText(cx, &space, 1);
     }
@@ -255,7 +266,7 @@ int32_t breakByte(HtmContext* cx) {
     if (s.suppressText == 0 && before != -1 && before != kCR && before != kLF &&
         (before != '>' || lineGoesOn(cx))) {
       static const uint8_t space = ' ';
-      writeWesternText(cx, &space, 1);
+      writeWestern(cx, &space, 1);
     }
     s.spaceAllowed = 0;
   }
@@ -308,7 +319,7 @@ int32_t entityReference(HtmContext* cx) {
   w.readPtr = amp;
   if (!flushRun(cx)) return 0;  // decoded again by the next call
   if (entityCharFilter(cx, decoded)) {
-    writeWesternText(cx, decoded, n);
+    writeWestern(cx, decoded, n);
     // Decoded text is text like any run: it ends the hard breaks before it.
     noteTextWritten(cx);
     cx->scan.spaceAllowed = 1;
