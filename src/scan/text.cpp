@@ -331,34 +331,78 @@ int32_t entityReference(HtmContext* cx) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// The bytes of a block of sixteen that end plain text whatever comes before
+// them (control bytes, '<', '&' and, with kLeads, bytes from firstLead up),
+// and its spaces, as bit masks.
+template <bool kLeads>
+[[gnu::always_inline]] inline void blockStops(const uint8_t* p, __m128i firstLead,
+                                              uint32_t& special, uint32_t& spaces) {
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i m = _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
+  if (kLeads) m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_max_epu8(x, firstLead), x));
+  special = static_cast<uint32_t>(_mm_movemask_epi8(m));
+  spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+}
+
+// skipPlainText's blocks: thirty-two bytes a time, then sixteen.  A space
+// stops where the bit before it (or afterSpace, for the first) is a space.
+template <bool kLeads>
+[[gnu::always_inline]] inline uint8_t* skipPlainBlocks(uint8_t* p, const uint8_t* limit,
+                                                       __m128i firstLead, uint32_t& afterSpace,
+                                                       bool& stopped) {
+  uint32_t special, spaces, special2, spaces2;
+  while (limit - p >= 32) {
+    blockStops<kLeads>(p, firstLead, special, spaces);
+    blockStops<kLeads>(p + 16, firstLead, special2, spaces2);
+    special |= special2 << 16;
+    spaces |= spaces2 << 16;
+    const uint32_t stop = special | (spaces & ((spaces << 1) | afterSpace));
+    if (stop != 0) {
+      stopped = true;
+      return p + __builtin_ctz(stop);
+    }
+    afterSpace = spaces >> 31;
+    p += 32;
+  }
+  if (limit - p >= 16) {
+    blockStops<kLeads>(p, firstLead, special, spaces);
+    const uint32_t stop = special | (spaces & ((spaces << 1) | afterSpace));
+    if (stop != 0) {
+      stopped = true;
+      return p + __builtin_ctz(stop);
+    }
+    afterSpace = (spaces >> 15) & 1;
+    p += 16;
+  }
+  return p;
+}
+
+}  // namespace
+#endif
+
 // Takes plain text from p on, where the byte before p was a printable byte
 // just taken: printable bytes, and single spaces that each follow one.  Stops
 // at the first byte that needs a decision of its own (a control byte, '<',
 // '&', a possible lead byte, a space after a space) or at limit.  Outside
-// preformatted text this is exactly what takeRun takes byte by byte; sixteen
-// bytes are looked at a time where the machine allows.
+// preformatted text this is exactly what takeRun takes byte by byte; thirty-
+// two bytes are looked at a time where the machine allows.
 uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
   uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i lessThan = _mm_set1_epi8('<');
-  const __m128i ampersand = _mm_set1_epi8('&');
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const bool leads = t.firstLead < 256;
-  const __m128i firstLead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
-  while (limit - p >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i special = _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl);
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(x, lessThan));
-    special = _mm_or_si128(special, _mm_cmpeq_epi8(x, ampersand));
-    if (leads) special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(x, firstLead), x));
-    const uint32_t spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space)));
-    const uint32_t stop =
-        static_cast<uint32_t>(_mm_movemask_epi8(special)) | (spaces & ((spaces << 1) | afterSpace));
-    if (stop != 0) return p + __builtin_ctz(stop);
-    afterSpace = (spaces >> 15) & 1;
-    p += 16;
+  bool stopped = false;
+  if (t.firstLead < 256) {
+    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
+    p = skipPlainBlocks<true>(p, limit, firstLead, afterSpace, stopped);
+  } else {
+    p = skipPlainBlocks<false>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
   }
+  if (stopped) return p;
 #endif
   for (; p < limit; ++p) {
     const uint8_t c = t.cls[*p];

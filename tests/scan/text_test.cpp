@@ -221,6 +221,65 @@ TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
   }
 }
 
+// Where takeRun's byte rule stops plain text: printable bytes, and a space
+// only after a byte that was not a space.
+size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, size_t start) {
+  size_t p = start;
+  bool afterSpace = false;
+  for (; p < bytes.size(); ++p) {
+    const uint8_t c = t.cls[bytes[p]];
+    if (c == kPrintable) {
+      afterSpace = false;
+    } else if (c == kSpace && !afterSpace) {
+      afterSpace = true;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
+// Each stopping byte, and a space after a space, at every place of the
+// blocks the skip takes at once (thirty-two, then sixteen bytes); the rest
+// are letters and single spaces, which let the blocks pass.
+TEST(PlainTextSkip, StopsAtEveryPlaceInABlock) {
+  struct Stop {
+    const char* name;
+    std::string bytes;
+  };
+  const Stop stops[] = {{"'<'", "<"},           {"'&'", "&"},     {"a line feed", "\n"},
+                        {"0x1F", "\x1F"},       {"0xE0", "\xE0"}, {"two spaces", "  "},
+                        {"three spaces", "   "}};
+  for (int32_t firstLead : {256, 0xE0}) {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b)
+      t.cls[b] = b == '<'         ? kTagOpen
+                 : b == '&'       ? kAmpersand
+                 : b == ' '       ? kSpace
+                 : b < 0x20       ? kControl
+                 : b >= firstLead ? kLead
+                                  : kPrintable;
+    t.firstLead = firstLead;
+    for (size_t start = 1; start <= 8; ++start) {
+      for (size_t at = start; at < start + 80; ++at) {
+        for (const Stop& stop : stops) {
+          // A single space every fifth byte, so that the byte before a
+          // stopping space is a space in some places.
+          std::vector<uint8_t> bytes(100);
+          for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i % 5 == 4 ? ' ' : static_cast<uint8_t>('a' + i % 26);
+          for (size_t i = 0; i < stop.bytes.size(); ++i)
+            bytes[at + i] = static_cast<uint8_t>(stop.bytes[i]);
+          const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + bytes.size());
+          ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start))
+              << "lead bytes from " << firstLead << ", start " << start << ", " << stop.name
+              << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 // The double-byte skip looks at eight characters a time where the lead bytes
 // form one or two ranges, and four a time otherwise; it must stop where
 // stepping one character at a time stops: at the first byte before limit that
