@@ -157,17 +157,23 @@ bool lineGoesOn(const HtmContext* cx) {
   return true;
 }
 
+// What takeRun stopped for when no byte needs a step of its own: the limit,
+// or a buffer that a line end filled.
+constexpr uint8_t kRunGoesOn = 0xFF;
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
-// the first byte that needs handling of its own, or at limit.  A line feed
-// between words is taken here too while the buffer has room, as the fill
-// loop would take it in a step of its own and come straight back.
-void takeRun(HtmContext* cx, uint8_t* limit) {
+// the first byte that needs handling of its own and gives its class, or
+// kRunGoesOn at limit.  A line feed between words is taken here too while the
+// buffer has room, as the fill loop would take it in a step of its own and
+// come straight back; kRunGoesOn when that filled the buffer.
+[[gnu::always_inline]] inline uint8_t takeRun(HtmContext* cx, uint8_t* limit) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
   const uint8_t* cls = cx->fillClasses.cls;
   uint8_t* p = w.readPtr;
   int32_t spaceAllowed = s.spaceAllowed;
   const bool pre = preformatted(s);
+  uint8_t stop = kRunGoesOn;
   while (p < limit) {
     if (cls[*p] == kPrintable) {
       spaceAllowed = 1;
@@ -181,7 +187,8 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
       p = q;
       if (p >= limit) break;
     }
-    switch (cls[*p]) {
+    stop = cls[*p];
+    switch (stop) {
       case kLead:
         // Double-byte text comes in long stretches of lead and trail bytes.
         spaceAllowed = 1;
@@ -202,6 +209,7 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
         if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
             p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
           ++p;
+          stop = kRunGoesOn;
           if (cx->out.outPtr < cx->out.outEnd) continue;
         }
         break;
@@ -222,10 +230,13 @@ void takeRun(HtmContext* cx, uint8_t* limit) {
       default:
         break;
     }
-    break;
+    s.spaceAllowed = spaceAllowed;
+    w.readPtr = p;
+    return stop;
   }
   s.spaceAllowed = spaceAllowed;
   w.readPtr = p;
+  return kRunGoesOn;
 }
 
 // Lets the escape sequences of ISO-2022 text switch the two-byte flag.
@@ -426,29 +437,27 @@ int32_t writePendingRun(HtmContext* cx) {
   return flushRun(cx);
 }
 
-int32_t scanStep(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
-  takeRun(cx, limit);
-  // The step starts with room in the buffer; only a line end taken in the
-  // run can have filled it.
-  if (w.readPtr >= limit || cx->out.outPtr >= cx->out.outEnd) return 1;
-  switch (cx->fillClasses.cls[*w.readPtr]) {
-    case kTagOpen:
-      return tagStart(cx);
-    case kAmpersand:
-      return entityReference(cx);
-    default:
-      return breakByte(cx);
-  }
-}
-
 int32_t scanSteps(HtmContext* cx) {
-  const InputWindow& w = cx->window;
+  InputWindow& w = cx->window;
   const OutputState& o = cx->out;
-  do {
-    if (!scanStep(cx)) return 0;
+  for (;;) {
+    uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+    int32_t fitted;
+    switch (takeRun(cx, limit)) {
+      case kRunGoesOn:
+        return 1;
+      case kTagOpen:
+        fitted = tagStart(cx);
+        break;
+      case kAmpersand:
+        fitted = entityReference(cx);
+        break;
+      default:
+        fitted = breakByte(cx);
+        break;
+    }
+    if (!fitted) return 0;
     if (cx->call.endNow) return 1;
-  } while (o.outPtr < o.outEnd && w.readPtr < w.inputEnd && w.readPtr <= w.refillMark);
-  return 1;
+    if (o.outPtr >= o.outEnd || w.readPtr >= w.inputEnd || w.readPtr > w.refillMark) return 1;
+  }
 }
