@@ -1,5 +1,7 @@
 #include "input/bytes.h"
 
+#include <cstring>
+
 #include "core/context.h"
 
 namespace {
@@ -41,9 +43,13 @@ void noteLeadRanges(ByteClasses* table) {
       ranges = 3;
       break;
     }
-    table->leadLow[ranges] = static_cast<uint8_t>(b);
-    table->leadSpan[ranges] = static_cast<uint8_t>(last - b);
+    std::memset(table->leadLow[ranges], b, sizeof table->leadLow[ranges]);
+    std::memset(table->leadSpan[ranges], last - b, sizeof table->leadSpan[ranges]);
     ++ranges;
+  }
+  if (ranges == 1) {
+    std::memcpy(table->leadLow[1], table->leadLow[0], sizeof table->leadLow[0]);
+    std::memcpy(table->leadSpan[1], table->leadSpan[0], sizeof table->leadSpan[0]);
   }
   table->leadRanges = ranges <= 2 ? ranges : 0;
 }

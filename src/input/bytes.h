@@ -24,8 +24,11 @@ struct ByteClasses {
   // The lead bytes as at most two ranges of byte values, for loops that test
   // sixteen bytes at a time: 0 when there are none or they take more ranges.
   int32_t leadRanges;
-  uint8_t leadLow[2];   // first byte value of each range
-  uint8_t leadSpan[2];  // last minus first
+  // Each range's first byte value and its last minus first, sixteen times
+  // over, so that a loop loads them as they are; with one range, both rows
+  // hold it.
+  uint8_t leadLow[2][16];
+  uint8_t leadSpan[2][16];
 };
 
 // Works out leadRanges, leadLow and leadSpan from cls and firstLead.

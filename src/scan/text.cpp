@@ -85,11 +85,13 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   // eight characters (at p + 2 to p + 16, the odd places of the sixteen
   // bytes from p + 1) are tested at once while the eighth lies before limit.
   if (t.leadRanges != 0) {
-    const int32_t second = t.leadRanges - 1;
-    const __m128i low0 = _mm_set1_epi8(static_cast<char>(t.leadLow[0]));
-    const __m128i span0 = _mm_set1_epi8(static_cast<char>(t.leadSpan[0]));
-    const __m128i low1 = _mm_set1_epi8(static_cast<char>(t.leadLow[second]));
-    const __m128i span1 = _mm_set1_epi8(static_cast<char>(t.leadSpan[second]));
+    const auto row = [](const uint8_t* r) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    };
+    const __m128i low0 = row(t.leadLow[0]);
+    const __m128i span0 = row(t.leadSpan[0]);
+    const __m128i low1 = row(t.leadLow[1]);
+    const __m128i span1 = row(t.leadSpan[1]);
     while (limit - p > 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       const __m128i d0 = _mm_sub_epi8(x, low0);
