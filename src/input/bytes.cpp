@@ -4,6 +4,10 @@
 
 #include "core/context.h"
 
+#if HTM_WIDE_BLOCKS
+#include <cpuid.h>
+#endif
+
 namespace {
 
 constexpr uint8_t plainClass(uint32_t b) {
@@ -26,6 +30,7 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
     if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
   }
   noteLeadRanges(table);
+  table->wideBlocks = wideBlocksAvailable();
   table->charset = charset;
   table->valid = 1;
 }
@@ -62,4 +67,20 @@ void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset
     return;
   }
   prepareByteClasses(cx, table, charset);
+}
+
+int32_t wideBlocksAvailable() {
+#if HTM_WIDE_BLOCKS
+  uint32_t a, b, c, d;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return 0;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return 0;
+  // The system must save the vector registers' upper halves (XCR0 bits 1-2).
+  uint32_t xcrLow, xcrHigh;
+  __asm__("xgetbv" : "=a"(xcrLow), "=d"(xcrHigh) : "c"(0));
+  if ((xcrLow & 6) != 6) return 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return 0;
+  return (b & bit_AVX2) != 0 ? 1 : 0;
+#else
+  return 0;
+#endif
 }

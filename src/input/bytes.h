@@ -7,6 +7,15 @@
 
 struct HtmContext;
 
+// The text loops have a 32-byte form on x86 builds by GCC or Clang, which
+// compile it for AVX2 alone and leave the rest of the reader at its baseline;
+// Windows builds keep to SSE2 (their 32-bit stack is not aligned for it).
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_WIN32)
+#define HTM_WIDE_BLOCKS 1
+#else
+#define HTM_WIDE_BLOCKS 0
+#endif
+
 enum ByteClass : uint8_t {
   kPrintable = 0,  // any byte above 0x20 with no meaning of its own
   kSpace = 1,      // 0x20
@@ -29,7 +38,14 @@ struct ByteClasses {
   // hold it.
   uint8_t leadLow[2][16];
   uint8_t leadSpan[2][16];
+  // 1 where the processor has 32-byte vector instructions (AVX2) and the
+  // build may use them: the text loops then take thirty-two bytes per step.
+  int32_t wideBlocks;
 };
+
+// 1 when the text loops may use 32-byte vector instructions on this
+// processor (and the system keeps their registers), else 0.
+int32_t wideBlocksAvailable();
 
 // Works out leadRanges, leadLow and leadSpan from cls and firstLead.
 void noteLeadRanges(ByteClasses* table);

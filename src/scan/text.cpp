@@ -13,6 +13,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/bytes.h"
+#if HTM_WIDE_BLOCKS
+#include <immintrin.h>
+#endif
+
 #include "core/context.h"
 #include "input/entities.h"
 #include "scan/dispatch.h"
@@ -399,24 +404,11 @@ template <bool kLeads>
 }  // namespace
 #endif
 
-// Takes plain text from p on, where the byte before p was a printable byte
-// just taken: printable bytes, and single spaces that each follow one.  Stops
-// at the first byte that needs a decision of its own (a control byte, '<',
-// '&', a possible lead byte, a space after a space) or at limit.  Outside
-// preformatted text this is exactly what takeRun takes byte by byte; thirty-
-// two bytes are looked at a time where the machine allows.
-uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
-  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
-#if defined(__SSE2__)
-  bool stopped = false;
-  if (t.firstLead < 256) {
-    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
-    p = skipPlainBlocks<true>(p, limit, firstLead, afterSpace, stopped);
-  } else {
-    p = skipPlainBlocks<false>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
-  }
-  if (stopped) return p;
-#endif
+namespace {
+
+// skipPlainText's rule for the bytes it did not take in blocks.
+uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
+                        uint32_t afterSpace) {
   for (; p < limit; ++p) {
     const uint8_t c = t.cls[*p];
     if (c == kPrintable) {
@@ -428,6 +420,75 @@ uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
     }
   }
   return p;
+}
+
+#if HTM_WIDE_BLOCKS
+// The same byte, thirty-two times: a constant for the 32-byte loops.
+struct WideRow {
+  alignas(32) uint8_t b[32];
+};
+constexpr WideRow wideRow(uint8_t v) {
+  WideRow r{};
+  for (uint8_t& x : r.b) x = v;
+  return r;
+}
+constexpr WideRow kWideSpace = wideRow(' ');
+constexpr WideRow kWideLessThan = wideRow('<');
+constexpr WideRow kWideAmpersand = wideRow('&');
+
+// skipPlainText with AVX2, thirty-two bytes a step.  The control bytes and
+// those from firstLead up are one range once 0x20 is taken off every byte:
+// from firstLead - 0x20 to 0xFF.
+[[gnu::target("avx2")]] uint8_t* skipPlainWide(const ByteClasses& t, uint8_t* p,
+                                               const uint8_t* limit) {
+  const __m256i space = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideSpace.b));
+  const __m256i lessThan = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideLessThan.b));
+  const __m256i ampersand = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideAmpersand.b));
+  const int32_t first = t.firstLead < 256 ? t.firstLead : 256;
+  const __m256i low = _mm256_set1_epi8(static_cast<char>(first > 0x20 ? first - 0x20 : 0));
+  uint32_t afterSpace = 0;
+  while (limit - p >= 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i z = _mm256_sub_epi8(x, space);
+    __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
+    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
+    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
+    const uint32_t spaces =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+    const uint32_t stop =
+        static_cast<uint32_t>(_mm256_movemask_epi8(m)) | (spaces & ((spaces << 1) | afterSpace));
+    if (stop != 0) return p + __builtin_ctz(stop);
+    afterSpace = spaces >> 31;
+    p += 32;
+  }
+  return skipPlainBytes(t, p, limit, afterSpace);
+}
+#endif
+
+}  // namespace
+
+// Takes plain text from p on, where the byte before p was a printable byte
+// just taken: printable bytes, and single spaces that each follow one.  Stops
+// at the first byte that needs a decision of its own (a control byte, '<',
+// '&', a possible lead byte, a space after a space) or at limit.  Outside
+// preformatted text this is exactly what takeRun takes byte by byte; thirty-
+// two bytes are looked at a time where the machine allows.
+uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
+  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
+#if HTM_WIDE_BLOCKS
+  if (t.wideBlocks != 0) return skipPlainWide(t, p, limit);
+#endif
+#if defined(__SSE2__)
+  bool stopped = false;
+  if (t.firstLead < 256) {
+    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
+    p = skipPlainBlocks<true>(p, limit, firstLead, afterSpace, stopped);
+  } else {
+    p = skipPlainBlocks<false>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
+  }
+  if (stopped) return p;
+#endif
+  return skipPlainBytes(t, p, limit, afterSpace);
 }
 
 uint8_t* skipDoubleByte(const ByteClasses& t, uint8_t* p, const uint8_t* limit,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/streams.h"
 #include "input/bytes.h"
 #include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -174,59 +176,13 @@ TEST(TextRunsRefill, WordAcrossTheRefillMarkStaysWhole) {
   }
 }
 
-// The plain-text skip takes sixteen bytes at a time; it must stop exactly
-// where the byte rule stops, wherever the stopping byte falls in a block.
-TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
-  const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
-  for (int32_t firstLead : {256, 0x80, 0xE0}) {
-    ByteClasses t{};
-    for (int b = 0; b < 256; ++b) {
-      t.cls[b] = b == '<'   ? kTagOpen
-                 : b == '&' ? kAmpersand
-                 : b == ' ' ? kSpace
-                 : b < 0x20 ? kControl
-                            : kPrintable;
-      if (b >= firstLead) t.cls[b] = kLead;
-    }
-    t.firstLead = firstLead;
-    uint32_t state = static_cast<uint32_t>(firstLead);
-    for (int round = 0; round < 3000; ++round) {
-      std::vector<uint8_t> bytes(80);
-      for (uint8_t& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        // Mostly letters, so that long stretches reach the block loop.
-        const uint32_t r = (state >> 16) % 40;
-        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
-      }
-      const size_t start = 1 + round % 7;
-      const size_t end = start + static_cast<size_t>(round % 73);
-      // The byte rule: printable bytes, and a space only after a byte that
-      // was not a space.
-      size_t want = start;
-      bool afterSpace = false;
-      for (; want < end; ++want) {
-        const uint8_t c = t.cls[bytes[want]];
-        if (c == kPrintable) {
-          afterSpace = false;
-        } else if (c == kSpace && !afterSpace) {
-          afterSpace = true;
-        } else {
-          break;
-        }
-      }
-      const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
-      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want)
-          << "lead bytes from " << firstLead << ", round " << round;
-    }
-  }
-}
-
 // Where takeRun's byte rule stops plain text: printable bytes, and a space
 // only after a byte that was not a space.
-size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, size_t start) {
+size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, size_t start,
+                    size_t end) {
   size_t p = start;
   bool afterSpace = false;
-  for (; p < bytes.size(); ++p) {
+  for (; p < end; ++p) {
     const uint8_t c = t.cls[bytes[p]];
     if (c == kPrintable) {
       afterSpace = false;
@@ -239,10 +195,68 @@ size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, siz
   return p;
 }
 
+// The plain-text skip looks at sixteen or thirty-two bytes at a time (the
+// latter with AVX2, where the processor has it); either way it must stop
+// exactly where the byte rule stops, wherever the stopping byte falls in a
+// block.  Every byte from firstLead up is a lead byte here, as the skip
+// stops at any of them.
+struct SkipWidth {
+  const char* name;
+  int32_t wideBlocks;
+};
+
+void PrintTo(const SkipWidth& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class PlainTextSkip : public ::testing::TestWithParam<SkipWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wideBlocks != 0 && wideBlocksAvailable() == 0)
+      GTEST_SKIP() << "this processor has no AVX2: the 32-byte loop is not used here";
+  }
+  ByteClasses classes(int32_t firstLead) const {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b)
+      t.cls[b] = b >= firstLead ? kLead
+                 : b == '<'     ? kTagOpen
+                 : b == '&'     ? kAmpersand
+                 : b == ' '     ? kSpace
+                 : b < 0x20     ? kControl
+                                : kPrintable;
+    t.firstLead = firstLead;
+    t.wideBlocks = GetParam().wideBlocks;
+    return t;
+  }
+};
+
+TEST_P(PlainTextSkip, StopsWhereTheByteRuleStops) {
+  const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
+  // Lead bytes from the top half, from the bytes that end a run, or none.
+  for (int32_t firstLead : {256, 0x80, 0xE0, 0x21, 0x20, 0x10}) {
+    const ByteClasses t = classes(firstLead);
+    uint32_t state = static_cast<uint32_t>(firstLead);
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<uint8_t> bytes(80);
+      for (uint8_t& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        // Mostly letters, so that long stretches reach the block loop.
+        const uint32_t r = (state >> 16) % 40;
+        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+      }
+      const size_t start = 1 + round % 7;
+      const size_t end = start + static_cast<size_t>(round % 73);
+      const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
+      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start, end))
+          << "lead bytes from " << firstLead << ", round " << round;
+    }
+  }
+}
+
 // Each stopping byte, and a space after a space, at every place of the
-// blocks the skip takes at once (thirty-two, then sixteen bytes); the rest
-// are letters and single spaces, which let the blocks pass.
-TEST(PlainTextSkip, StopsAtEveryPlaceInABlock) {
+// blocks the skip takes at once; the rest are letters and single spaces,
+// which let the blocks pass.
+TEST_P(PlainTextSkip, StopsAtEveryPlaceInABlock) {
   struct Stop {
     const char* name;
     std::string bytes;
@@ -251,15 +265,7 @@ TEST(PlainTextSkip, StopsAtEveryPlaceInABlock) {
                         {"0x1F", "\x1F"},       {"0xE0", "\xE0"}, {"two spaces", "  "},
                         {"three spaces", "   "}};
   for (int32_t firstLead : {256, 0xE0}) {
-    ByteClasses t{};
-    for (int b = 0; b < 256; ++b)
-      t.cls[b] = b == '<'         ? kTagOpen
-                 : b == '&'       ? kAmpersand
-                 : b == ' '       ? kSpace
-                 : b < 0x20       ? kControl
-                 : b >= firstLead ? kLead
-                                  : kPrintable;
-    t.firstLead = firstLead;
+    const ByteClasses t = classes(firstLead);
     for (size_t start = 1; start <= 8; ++start) {
       for (size_t at = start; at < start + 80; ++at) {
         for (const Stop& stop : stops) {
@@ -271,7 +277,8 @@ TEST(PlainTextSkip, StopsAtEveryPlaceInABlock) {
           for (size_t i = 0; i < stop.bytes.size(); ++i)
             bytes[at + i] = static_cast<uint8_t>(stop.bytes[i]);
           const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + bytes.size());
-          ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start))
+          ASSERT_EQ(static_cast<size_t>(got - bytes.data()),
+                    byteRuleStop(t, bytes, start, bytes.size()))
               << "lead bytes from " << firstLead << ", start " << start << ", " << stop.name
               << " at " << at;
         }
@@ -279,6 +286,11 @@ TEST(PlainTextSkip, StopsAtEveryPlaceInABlock) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, PlainTextSkip,
+                         ::testing::Values(SkipWidth{"SixteenBytes", 0},
+                                           SkipWidth{"ThirtyTwoBytesWithAvx2", 1}),
+                         htmtest::CaseName());
 
 // The double-byte skip looks at eight characters a time where the lead bytes
 // form one or two ranges, and four a time otherwise; it must stop where
