@@ -78,13 +78,70 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   }
 }
 
+// The end of a stretch of double-byte text, a character at a time but four
+// at once while the fourth one's lead byte lies before limit, and never past
+// the end of the input.
+[[gnu::always_inline]] inline uint8_t* leadStretchEnd(const uint8_t* cls, uint8_t* p,
+                                                      const uint8_t* limit, const uint8_t* end) {
+  while (limit - p > 8 && ((cls[p[2]] == kLead) & (cls[p[4]] == kLead) & (cls[p[6]] == kLead) &
+                           (cls[p[8]] == kLead)))
+    p += 8;
+  do {
+    p = p + 2 <= end ? p + 2 : p + 1;
+  } while (p < limit && cls[*p] == kLead);
+  return p;
+}
+
+#if HTM_WIDE_BLOCKS
+// skipLeadStretch with AVX2: the lead bytes of sixteen characters (the odd
+// places of the thirty-two bytes from p + 1) at once, then of eight.
+[[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit, const uint8_t* end) {
+  const auto row = [](const uint8_t* r) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+  };
+  const __m128i low0 = row(t.leadLow[0]);
+  const __m128i span0 = row(t.leadSpan[0]);
+  const __m128i low1 = row(t.leadLow[1]);
+  const __m128i span1 = row(t.leadSpan[1]);
+  const __m256i wideLow0 = _mm256_broadcastsi128_si256(low0);
+  const __m256i wideSpan0 = _mm256_broadcastsi128_si256(span0);
+  const __m256i wideLow1 = _mm256_broadcastsi128_si256(low1);
+  const __m256i wideSpan1 = _mm256_broadcastsi128_si256(span1);
+  while (limit - p > 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i d0 = _mm256_sub_epi8(x, wideLow0);
+    const __m256i d1 = _mm256_sub_epi8(x, wideLow1);
+    const __m256i in = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, wideSpan0), d0),
+                                       _mm256_cmpeq_epi8(_mm256_min_epu8(d1, wideSpan1), d1));
+    const uint32_t other = ~static_cast<uint32_t>(_mm256_movemask_epi8(in)) & 0xAAAAAAAAu;
+    if (other != 0) return p + __builtin_ctz(other) + 1;
+    p += 32;
+  }
+  if (limit - p > 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i d0 = _mm_sub_epi8(x, low0);
+    const __m128i d1 = _mm_sub_epi8(x, low1);
+    const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d0, span0), d0),
+                                    _mm_cmpeq_epi8(_mm_min_epu8(d1, span1), d1));
+    const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(in)) & 0xAAAAu;
+    if (other != 0) return p + __builtin_ctz(other) + 1;
+    p += 16;
+  }
+  return leadStretchEnd(t.cls, p, limit, end);
+}
+#endif
+
 // From a lead byte at p: past every double-byte character up to limit.
-// Eight or four characters are looked at a time while the last one's lead
-// byte lies before limit; the loop after them steps one character at a time
-// as the plain rule does, and never past the end of the input.
+// Sixteen (with AVX2), eight or four characters are looked at a time while
+// the last one's lead byte lies before limit; the loop after them steps one
+// character at a time as the plain rule does, and never past the end of the
+// input.
 [[gnu::always_inline]] inline uint8_t* skipLeadStretch(const ByteClasses& t, uint8_t* p,
                                                        const uint8_t* limit, const uint8_t* end) {
-  const uint8_t* cls = t.cls;
+#if HTM_WIDE_BLOCKS
+  if (t.wideBlocks != 0 && t.leadRanges != 0) return skipLeadWide(t, p, limit, end);
+#endif
 #if defined(__SSE2__)
   // Where the lead bytes form at most two ranges, the lead bytes of the next
   // eight characters (at p + 2 to p + 16, the odd places of the sixteen
@@ -109,13 +166,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     }
   }
 #endif
-  while (limit - p > 8 && ((cls[p[2]] == kLead) & (cls[p[4]] == kLead) & (cls[p[6]] == kLead) &
-                           (cls[p[8]] == kLead)))
-    p += 8;
-  do {
-    p = p + 2 <= end ? p + 2 : p + 1;
-  } while (p < limit && cls[*p] == kLead);
-  return p;
+  return leadStretchEnd(t.cls, p, limit, end);
 }
 
 // Has the line gone on through the tags since the last text?  Text, character

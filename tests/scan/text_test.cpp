@@ -292,11 +292,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, PlainTextSkip,
                                            SkipWidth{"ThirtyTwoBytesWithAvx2", 1}),
                          htmtest::CaseName());
 
-// The double-byte skip looks at eight characters a time where the lead bytes
-// form one or two ranges, and four a time otherwise; it must stop where
-// stepping one character at a time stops: at the first byte before limit that
-// is not a lead byte, at limit, or at the end of the input when a lead byte
-// is its last byte.
+// The double-byte skip looks at sixteen (with AVX2) or eight characters a
+// time where the lead bytes form one or two ranges, and four a time
+// otherwise; it must stop where stepping one character at a time stops: at
+// the first byte before limit that is not a lead byte, at limit, or at the
+// end of the input when a lead byte is its last byte.
 struct LeadSet {
   const char* name;
   bool (*lead)(int b);
@@ -311,7 +311,15 @@ const LeadSet kLeadSets[] = {
     {"to the last byte", [](int b) { return b >= 0xE0; }, 1},
 };
 
-TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
+class DoubleByteSkip : public ::testing::TestWithParam<SkipWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wideBlocks != 0 && wideBlocksAvailable() == 0)
+      GTEST_SKIP() << "this processor has no AVX2: the 32-byte loop is not used here";
+  }
+};
+
+TEST_P(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
   // Lead bytes at and around the ends of the ranges, and bytes that end a
   // stretch: a letter, a half-width katakana, '<' and a line end.
   const uint8_t alphabet[] = {0x80, 0x81, 0x9F, 0xA0, 0xA4, 0xDF, 0xE0, 0xFC,
@@ -322,6 +330,7 @@ TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
       t.cls[b] = set.lead(b) ? kLead : b < 0x20 ? kControl : b == '<' ? kTagOpen : kPrintable;
     t.firstLead = set.lead(0x81) ? 0x81 : 0xE0;
     noteLeadRanges(&t);
+    t.wideBlocks = GetParam().wideBlocks;
     EXPECT_EQ(t.leadRanges, set.ranges) << set.name;
     uint32_t state = 7;
     for (int round = 0; round < 6000; ++round) {
@@ -349,5 +358,10 @@ TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, DoubleByteSkip,
+                         ::testing::Values(SkipWidth{"SixteenBytes", 0},
+                                           SkipWidth{"ThirtyTwoBytesWithAvx2", 1}),
+                         htmtest::CaseName());
 
 }  // namespace
