@@ -60,7 +60,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     // would make calls that write nothing.
     if (cx->emitEnabled != 0) {
       if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
-      putText(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+      putTextHere(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
     }
   }
   w.runStart = w.readPtr;
@@ -198,14 +198,14 @@ bool lineGoesOn(const HtmContext* cx) {
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
     noteText(cx->writer);
-    putText(o, w.runStart, static_cast<uint32_t>(len));
+    putTextHere(o, w.runStart, static_cast<uint32_t>(len));
   }
   if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
     const uint8_t before = p[-1];
     if (before != kCR && before != kLF && (before != '>' || lineGoesOn(cx))) {
       static const uint8_t space = ' ';
       if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
-        putText(o, &space, 1);  // text is written here: writeWestern without its test
+        putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
       else
         writeWesternText(cx, &space, 1);
     }
