@@ -30,7 +30,7 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
     if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
   }
   noteLeadRanges(table);
-  table->wideBlocks = wideBlocksAvailable();
+  noteWideRows(table);
   table->charset = charset;
   table->valid = 1;
 }
@@ -67,6 +67,14 @@ void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset
     return;
   }
   prepareByteClasses(cx, table, charset);
+}
+
+void noteWideRows(ByteClasses* table) {
+  table->wideBlocks = wideBlocksAvailable();
+  const int32_t first = table->firstLead < 256 ? table->firstLead : 256;
+  const uint8_t rows[4] = {' ', '<', '&', static_cast<uint8_t>(first > 0x20 ? first - 0x20 : 0)};
+  for (int32_t r = 0; r < 4; ++r)
+    std::memset(table->wideRows[r], rows[r], sizeof table->wideRows[r]);
 }
 
 int32_t wideBlocksAvailable() {

@@ -41,7 +41,15 @@ struct ByteClasses {
   // 1 where the processor has 32-byte vector instructions (AVX2) and the
   // build may use them: the text loops then take thirty-two bytes per step.
   int32_t wideBlocks;
+  // The 32-byte loop's constants, each byte thirty-two times: ' ', '<', '&',
+  // and firstLead - 0x20 (0 from a firstLead of 0x20 down, 0xE0 without lead
+  // bytes), where the control bytes and those from firstLead up begin once
+  // 0x20 is taken off every byte.  Kept here so that the loop loads them.
+  uint8_t wideRows[4][32];
 };
+
+// Works out wideBlocks and wideRows from firstLead and the processor.
+void noteWideRows(ByteClasses* table);
 
 // 1 when the text loops may use 32-byte vector instructions on this
 // processor (and the system keeps their registers), else 0.

@@ -474,29 +474,14 @@ uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
 }
 
 #if HTM_WIDE_BLOCKS
-// The same byte, thirty-two times: a constant for the 32-byte loops.
-struct WideRow {
-  alignas(32) uint8_t b[32];
-};
-constexpr WideRow wideRow(uint8_t v) {
-  WideRow r{};
-  for (uint8_t& x : r.b) x = v;
-  return r;
-}
-constexpr WideRow kWideSpace = wideRow(' ');
-constexpr WideRow kWideLessThan = wideRow('<');
-constexpr WideRow kWideAmpersand = wideRow('&');
-
 // skipPlainText with AVX2, thirty-two bytes a step.  The control bytes and
-// those from firstLead up are one range once 0x20 is taken off every byte:
-// from firstLead - 0x20 to 0xFF.
+// those from firstLead up are one range once 0x20 is taken off every byte.
 [[gnu::target("avx2")]] uint8_t* skipPlainWide(const ByteClasses& t, uint8_t* p,
                                                const uint8_t* limit) {
-  const __m256i space = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideSpace.b));
-  const __m256i lessThan = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideLessThan.b));
-  const __m256i ampersand = _mm256_load_si256(reinterpret_cast<const __m256i*>(kWideAmpersand.b));
-  const int32_t first = t.firstLead < 256 ? t.firstLead : 256;
-  const __m256i low = _mm256_set1_epi8(static_cast<char>(first > 0x20 ? first - 0x20 : 0));
+  const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
+  const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
+  const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
   uint32_t afterSpace = 0;
   while (limit - p >= 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

@@ -225,6 +225,7 @@ class PlainTextSkip : public ::testing::TestWithParam<SkipWidth> {
                  : b < 0x20     ? kControl
                                 : kPrintable;
     t.firstLead = firstLead;
+    noteWideRows(&t);
     t.wideBlocks = GetParam().wideBlocks;
     return t;
   }
@@ -330,6 +331,7 @@ TEST_P(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
       t.cls[b] = set.lead(b) ? kLead : b < 0x20 ? kControl : b == '<' ? kTagOpen : kPrintable;
     t.firstLead = set.lead(0x81) ? 0x81 : 0xE0;
     noteLeadRanges(&t);
+    noteWideRows(&t);
     t.wideBlocks = GetParam().wideBlocks;
     EXPECT_EQ(t.leadRanges, set.ranges) << set.name;
     uint32_t state = 7;
