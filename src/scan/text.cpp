@@ -247,6 +247,10 @@ constexpr uint8_t kRunGoesOn = 0xFF;
     }
     stop = cls[*p];
     switch (stop) {
+      case kPrintable:
+        // The skip stops at every byte from the first lead byte up; one
+        // that leads no character (a half-width katakana) is plain text.
+        continue;
       case kLead:
         // Double-byte text comes in long stretches of lead and trail bytes.
         spaceAllowed = 1;

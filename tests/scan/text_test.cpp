@@ -94,6 +94,23 @@ TEST(TextRunsDoubleByte, LeadByteAndTrailStayTogether) {
             "TEXT \"a\\x82<b\\x82 \\x82&amp;c\"\n");
 }
 
+// The plain-text skip stops at every byte from the first lead byte up; a
+// half-width katakana (0xA1-0xDF in Shift-JIS) leads no character and must
+// stay in the run wherever it falls after ASCII text, also past the first
+// block the skip takes at once.
+TEST(TextRunsDoubleByte, SingleByteKatakanaStaysInTheRun) {
+  for (size_t before = 0; before < 100; ++before) {
+    std::string doc;
+    for (size_t i = 0; i < before; ++i) doc += static_cast<char>('a' + i % 26);
+    doc += "\xB1\xDF";
+    doc += std::string(40, 'z');
+    htmtest::Steps steps;
+    steps.charset = 1;  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+    const htmtest::Read read = htmtest::readDocument(doc, steps);
+    ASSERT_EQ(read.text(), doc) << before << " bytes before the katakana";
+  }
+}
+
 // The overflow end never splits a double-byte character between two fills.
 TEST(TextRunsDoubleByte, OverflowEndCountsWholeCharacters) {
   htmhost::Host host;
