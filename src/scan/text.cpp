@@ -356,9 +356,11 @@ int32_t breakByte(HtmContext* cx) {
     // The spaces after a dropped space are dropped too, each ending an empty
     // run: they go at once, up to the byte after the refill mark and while
     // the buffer has room, where the fill loop would stop between them.
-    if (c == ' ') {
+    if (c == ' ' && cx->out.outPtr < cx->out.outEnd) {
       const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
-      while (w.readPtr < limit && *w.readPtr == ' ' && cx->out.outPtr < cx->out.outEnd) ++w.readPtr;
+      uint8_t* q = w.readPtr;
+      while (q < limit && *q == ' ') ++q;
+      w.readPtr = q;
     }
     w.runStart = w.readPtr;
   }
