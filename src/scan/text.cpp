@@ -215,6 +215,10 @@ bool lineGoesOn(const HtmContext* cx) {
   return true;
 }
 
+// skipPlainText (kPre false) and skipPreText, below.
+template <bool kPre>
+uint8_t* skipText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);
+
 // What takeRun stopped for when no byte needs a step of its own: the limit,
 // or a buffer that a line end filled.
 constexpr uint8_t kRunGoesOn = 0xFF;
@@ -237,10 +241,11 @@ constexpr uint8_t kRunGoesOn = 0xFF;
       spaceAllowed = 1;
       uint8_t* q = p + 1;
       if (!pre) {
-        q = skipPlainText(cx->fillClasses, q, limit);
+        q = skipText<false>(cx->fillClasses, q, limit);
         if (q[-1] == ' ') spaceAllowed = 0;
       } else {
-        while (q < limit && cls[*q] == kPrintable) ++q;
+        // After a printable byte every space is taken too.
+        q = skipPreText(cx->fillClasses, q, limit);
       }
       p = q;
       if (p >= limit) break;
@@ -425,19 +430,29 @@ template <bool kLeads>
   spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
 }
 
-// skipPlainText's blocks: thirty-two bytes a time, then sixteen.  A space
-// stops where the bit before it (or afterSpace, for the first) is a space.
-template <bool kLeads>
-[[gnu::always_inline]] inline uint8_t* skipPlainBlocks(uint8_t* p, const uint8_t* limit,
-                                                       __m128i firstLead, uint32_t& afterSpace,
-                                                       bool& stopped) {
+// The stops among 32 or 16 bytes: every special byte, and outside
+// preformatted text (kPre false) a space whose bit before it (or afterSpace,
+// for the first) is a space.
+template <bool kPre>
+[[gnu::always_inline]] inline uint32_t textStops(uint32_t special, uint32_t spaces,
+                                                 uint32_t afterSpace) {
+  if (kPre) return special;
+  return special | (spaces & ((spaces << 1) | afterSpace));
+}
+
+// skipPlainText's and skipPreText's blocks: thirty-two bytes a time, then
+// sixteen.
+template <bool kLeads, bool kPre>
+[[gnu::always_inline]] inline uint8_t* skipTextBlocks(uint8_t* p, const uint8_t* limit,
+                                                      __m128i firstLead, uint32_t& afterSpace,
+                                                      bool& stopped) {
   uint32_t special, spaces, special2, spaces2;
   while (limit - p >= 32) {
     blockStops<kLeads>(p, firstLead, special, spaces);
     blockStops<kLeads>(p + 16, firstLead, special2, spaces2);
     special |= special2 << 16;
     spaces |= spaces2 << 16;
-    const uint32_t stop = special | (spaces & ((spaces << 1) | afterSpace));
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
     if (stop != 0) {
       stopped = true;
       return p + __builtin_ctz(stop);
@@ -447,7 +462,7 @@ template <bool kLeads>
   }
   if (limit - p >= 16) {
     blockStops<kLeads>(p, firstLead, special, spaces);
-    const uint32_t stop = special | (spaces & ((spaces << 1) | afterSpace));
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
     if (stop != 0) {
       stopped = true;
       return p + __builtin_ctz(stop);
@@ -463,14 +478,16 @@ template <bool kLeads>
 
 namespace {
 
-// skipPlainText's rule for the bytes it did not take in blocks.
-uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
-                        uint32_t afterSpace) {
+// The byte rule for the bytes the blocks did not take: printable bytes, and
+// spaces (outside preformatted text only single ones).
+template <bool kPre>
+uint8_t* skipTextBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
+                       uint32_t afterSpace) {
   for (; p < limit; ++p) {
     const uint8_t c = t.cls[*p];
     if (c == kPrintable) {
       afterSpace = 0;
-    } else if (c == kSpace && afterSpace == 0) {
+    } else if (c == kSpace && (kPre || afterSpace == 0)) {
       afterSpace = 1;
     } else {
       break;
@@ -480,10 +497,11 @@ uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
 }
 
 #if HTM_WIDE_BLOCKS
-// skipPlainText with AVX2, thirty-two bytes a step.  The control bytes and
-// those from firstLead up are one range once 0x20 is taken off every byte.
-[[gnu::target("avx2")]] uint8_t* skipPlainWide(const ByteClasses& t, uint8_t* p,
-                                               const uint8_t* limit) {
+// The skips with AVX2, thirty-two bytes a step.  The control bytes and those
+// from firstLead up are one range once 0x20 is taken off every byte.
+template <bool kPre>
+[[gnu::target("avx2")]] uint8_t* skipTextWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit) {
   const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
   const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
   const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
@@ -495,17 +513,37 @@ uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
     __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
     m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
     m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
-    const uint32_t spaces =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
-    const uint32_t stop =
-        static_cast<uint32_t>(_mm256_movemask_epi8(m)) | (spaces & ((spaces << 1) | afterSpace));
+    const uint32_t special = static_cast<uint32_t>(_mm256_movemask_epi8(m));
+    uint32_t spaces = 0;
+    if (!kPre) spaces = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
     if (stop != 0) return p + __builtin_ctz(stop);
     afterSpace = spaces >> 31;
     p += 32;
   }
-  return skipPlainBytes(t, p, limit, afterSpace);
+  return skipTextBytes<kPre>(t, p, limit, afterSpace);
 }
 #endif
+
+template <bool kPre>
+[[gnu::always_inline]] inline uint8_t* skipText(const ByteClasses& t, uint8_t* p,
+                                                const uint8_t* limit) {
+  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
+#if HTM_WIDE_BLOCKS
+  if (t.wideBlocks != 0) return skipTextWide<kPre>(t, p, limit);
+#endif
+#if defined(__SSE2__)
+  bool stopped = false;
+  if (t.firstLead < 256) {
+    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
+    p = skipTextBlocks<true, kPre>(p, limit, firstLead, afterSpace, stopped);
+  } else {
+    p = skipTextBlocks<false, kPre>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
+  }
+  if (stopped) return p;
+#endif
+  return skipTextBytes<kPre>(t, p, limit, afterSpace);
+}
 
 }  // namespace
 
@@ -516,21 +554,13 @@ uint8_t* skipPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
 // preformatted text this is exactly what takeRun takes byte by byte; thirty-
 // two bytes are looked at a time where the machine allows.
 uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
-  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
-#if HTM_WIDE_BLOCKS
-  if (t.wideBlocks != 0) return skipPlainWide(t, p, limit);
-#endif
-#if defined(__SSE2__)
-  bool stopped = false;
-  if (t.firstLead < 256) {
-    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
-    p = skipPlainBlocks<true>(p, limit, firstLead, afterSpace, stopped);
-  } else {
-    p = skipPlainBlocks<false>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
-  }
-  if (stopped) return p;
-#endif
-  return skipPlainBytes(t, p, limit, afterSpace);
+  return skipText<false>(t, p, limit);
+}
+
+// The same for preformatted text, where every space after a printable byte
+// is taken.
+[[gnu::noinline]] uint8_t* skipPreText(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
+  return skipText<true>(t, p, limit);
 }
 
 uint8_t* skipDoubleByte(const ByteClasses& t, uint8_t* p, const uint8_t* limit,

@@ -23,6 +23,12 @@ int32_t writePendingRun(HtmContext* cx);
 // first lead byte up, a space after a space) or limit.
 uint8_t* skipPlainText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);
 
+// The same for preformatted text, where the byte before p was a printable
+// byte just taken: printable bytes and spaces.  Returns the first byte not
+// taken (a control byte, '<', '&', a byte from the first lead byte up) or
+// limit.
+uint8_t* skipPreText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);
+
 // From a lead byte at p: past each double-byte character (two bytes, or the
 // one byte left before end) while the next byte before limit is a lead byte.
 // Returns the first byte after them, limit or end.

@@ -195,15 +195,16 @@ TEST(TextRunsRefill, WordAcrossTheRefillMarkStaysWhole) {
 
 // Where takeRun's byte rule stops plain text: printable bytes, and a space
 // only after a byte that was not a space.
+// In preformatted text (pre) every space is taken.
 size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, size_t start,
-                    size_t end) {
+                    size_t end, bool pre = false) {
   size_t p = start;
   bool afterSpace = false;
   for (; p < end; ++p) {
     const uint8_t c = t.cls[bytes[p]];
     if (c == kPrintable) {
       afterSpace = false;
-    } else if (c == kSpace && !afterSpace) {
+    } else if (c == kSpace && (pre || !afterSpace)) {
       afterSpace = true;
     } else {
       break;
@@ -250,25 +251,29 @@ class PlainTextSkip : public ::testing::TestWithParam<SkipWidth> {
 
 TEST_P(PlainTextSkip, StopsWhereTheByteRuleStops) {
   const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
-  // Lead bytes from the top half, from the bytes that end a run, or none.
-  for (int32_t firstLead : {256, 0x80, 0xE0, 0x21, 0x20, 0x10}) {
-    const ByteClasses t = classes(firstLead);
-    uint32_t state = static_cast<uint32_t>(firstLead);
-    for (int round = 0; round < 3000; ++round) {
-      std::vector<uint8_t> bytes(80);
-      for (uint8_t& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        // Mostly letters, so that long stretches reach the block loop.
-        const uint32_t r = (state >> 16) % 40;
-        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+  // Lead bytes from the top half, from the bytes that end a run, or none;
+  // in ordinary and in preformatted text.
+  for (bool pre : {false, true})
+    for (int32_t firstLead : {256, 0x80, 0xE0, 0x21, 0x20, 0x10}) {
+      const ByteClasses t = classes(firstLead);
+      uint32_t state = static_cast<uint32_t>(firstLead);
+      for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes(80);
+        for (uint8_t& b : bytes) {
+          state = state * 1103515245u + 12345u;
+          // Mostly letters, so that long stretches reach the block loop.
+          const uint32_t r = (state >> 16) % 40;
+          b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+        }
+        const size_t start = 1 + round % 7;
+        const size_t end = start + static_cast<size_t>(round % 73);
+        const uint8_t* got = pre ? skipPreText(t, bytes.data() + start, bytes.data() + end)
+                                 : skipPlainText(t, bytes.data() + start, bytes.data() + end);
+        ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start, end, pre))
+            << (pre ? "preformatted, " : "") << "lead bytes from " << firstLead << ", round "
+            << round;
       }
-      const size_t start = 1 + round % 7;
-      const size_t end = start + static_cast<size_t>(round % 73);
-      const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
-      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start, end))
-          << "lead bytes from " << firstLead << ", round " << round;
     }
-  }
 }
 
 // Each stopping byte, and a space after a space, at every place of the
