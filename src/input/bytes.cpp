@@ -4,10 +4,6 @@
 
 #include "core/context.h"
 
-#if HTM_WIDE_BLOCKS
-#include <cpuid.h>
-#endif
-
 namespace {
 
 constexpr uint8_t plainClass(uint32_t b) {
@@ -18,17 +14,36 @@ constexpr uint8_t plainClass(uint32_t b) {
   return kPrintable;
 }
 
+// The classes of a character set without lead bytes, worked out when the
+// reader is built.
+struct PlainClasses {
+  uint8_t cls[256];
+};
+constexpr PlainClasses plainClasses() {
+  PlainClasses t{};
+  for (uint32_t b = 0; b < 256; ++b) t.cls[b] = plainClass(b);
+  return t;
+}
+constexpr PlainClasses kPlainClasses = plainClasses();
+
 }  // namespace
 
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   if (table->valid != 0 && table->charset == charset) return;
   HostServices* s = cx->services;
-  table->firstLead = 256;
+  // The host's services stay as they are for the call: its test is looked
+  // up once, then asked about every byte value in turn.
+  const auto isLeadByte = s->isLeadByte;
+  int32_t firstLead = 256;
   for (uint32_t b = 0; b < 256; ++b) {
-    const bool lead = s->isLeadByte != nullptr && s->isLeadByte(s, b, charset) != 0;
-    table->cls[b] = lead ? static_cast<uint8_t>(kLead) : plainClass(b);
-    if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
+    uint8_t c = kPlainClasses.cls[b];
+    if (isLeadByte != nullptr && isLeadByte(s, b, charset) != 0) {
+      c = kLead;
+      if (firstLead == 256) firstLead = static_cast<int32_t>(b);
+    }
+    table->cls[b] = c;
   }
+  table->firstLead = firstLead;
   noteLeadRanges(table);
   noteWideRows(table);
   table->charset = charset;
@@ -79,15 +94,9 @@ void noteWideRows(ByteClasses* table) {
 
 int32_t wideBlocksAvailable() {
 #if HTM_WIDE_BLOCKS
-  uint32_t a, b, c, d;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return 0;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return 0;
-  // The system must save the vector registers' upper halves (XCR0 bits 1-2).
-  uint32_t xcrLow, xcrHigh;
-  __asm__("xgetbv" : "=a"(xcrLow), "=d"(xcrHigh) : "c"(0));
-  if ((xcrLow & 6) != 6) return 0;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return 0;
-  return (b & bit_AVX2) != 0 ? 1 : 0;
+  // The compiler's runtime asks the processor once, when the module is
+  // loaded, and counts AVX2 only where the system keeps its registers.
+  return __builtin_cpu_supports("avx2") ? 1 : 0;
 #else
   return 0;
 #endif
