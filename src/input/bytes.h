@@ -10,7 +10,8 @@ struct HtmContext;
 // The text loops have a 32-byte form on x86 builds by GCC or Clang, which
 // compile it for AVX2 alone and leave the rest of the reader at its baseline;
 // Windows builds keep to SSE2 (their 32-bit stack is not aligned for it).
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_WIN32)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && defined(__GNUC__) && \
+    !defined(_WIN32)
 #define HTM_WIDE_BLOCKS 1
 #else
 #define HTM_WIDE_BLOCKS 0

@@ -97,13 +97,10 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
 // places of the thirty-two bytes from p + 1) at once, then of eight.
 [[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
                                               const uint8_t* limit, const uint8_t* end) {
-  const auto row = [](const uint8_t* r) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-  };
-  const __m128i low0 = row(t.leadLow[0]);
-  const __m128i span0 = row(t.leadSpan[0]);
-  const __m128i low1 = row(t.leadLow[1]);
-  const __m128i span1 = row(t.leadSpan[1]);
+  const __m128i low0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[0]));
+  const __m128i span0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[0]));
+  const __m128i low1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[1]));
+  const __m128i span1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[1]));
   const __m256i wideLow0 = _mm256_broadcastsi128_si256(low0);
   const __m256i wideSpan0 = _mm256_broadcastsi128_si256(span0);
   const __m256i wideLow1 = _mm256_broadcastsi128_si256(low1);
