@@ -395,10 +395,11 @@ int32_t entityReference(HtmContext* cx) {
   uint8_t* last = w.readPtr;
   w.readPtr = amp;
   if (!flushRun(cx)) return 0;  // decoded again by the next call
-  if (entityCharFilter(cx, decoded)) {
+  // entityCharFilter passes every byte from 32 up without a call.
+  if (decoded[0] >= 32 || entityCharFilter(cx, decoded)) {
     writeWestern(cx, decoded, n);
     // Decoded text is text like any run: it ends the hard breaks before it.
-    noteTextWritten(cx);
+    noteText(cx->writer);
     cx->scan.spaceAllowed = 1;
   }
   w.readPtr = last + 1;
