@@ -232,8 +232,14 @@ constexpr uint8_t kRunGoesOn = 0xFF;
   uint8_t* p = w.readPtr;
   int32_t spaceAllowed = s.spaceAllowed;
   const bool pre = preformatted(s);
-  uint8_t stop = kRunGoesOn;
-  while (p < limit) {
+  // The stopping byte's class, tested most frequent first: a chain of
+  // compares predicts better than one jump through a table.
+  uint8_t stop;
+  for (;;) {
+    if (p >= limit) {
+      stop = kRunGoesOn;
+      break;
+    }
     if (cls[*p] == kPrintable) {
       spaceAllowed = 1;
       uint8_t* q = p + 1;
@@ -245,62 +251,58 @@ constexpr uint8_t kRunGoesOn = 0xFF;
         q = skipPreText(cx->fillClasses, q, limit);
       }
       p = q;
-      if (p >= limit) break;
+      if (p >= limit) {
+        stop = kRunGoesOn;
+        break;
+      }
     }
     stop = cls[*p];
-    switch (stop) {
-      case kPrintable:
-        // The skip stops at every byte from the first lead byte up; one
-        // that leads no character (a half-width katakana) is plain text.
-        continue;
-      case kLead:
-        // Double-byte text comes in long stretches of lead and trail bytes.
-        spaceAllowed = 1;
-        p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
-        continue;
-      case kSpace:
-        if (spaceAllowed == 1 &&
-            (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
-          if (!pre) spaceAllowed = 0;
-          ++p;
-          continue;
-        }
-        break;
-      case kControl:
-        // A line feed would only write the run and a soft space in a step
-        // of its own, unless it is kept (preformatted text) or text is not
-        // written; byteBefore would read the look-behind at the window start.
-        if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
-            p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
-          ++p;
-          stop = kRunGoesOn;
-          if (cx->out.outPtr < cx->out.outEnd) continue;
-        }
-        break;
-      case kTagOpen:
-        if (!startsTag(cx)) {
-          spaceAllowed = 1;
-          ++p;
-          continue;
-        }
-        break;
-      case kAmpersand:
-        if (!startsEntity(cx, p)) {
-          spaceAllowed = 1;
-          ++p;
-          continue;
-        }
-        break;
-      default:
-        break;
+    if (stop == kTagOpen) {
+      if (startsTag(cx)) break;
+      spaceAllowed = 1;
+      ++p;
+      continue;
     }
-    s.spaceAllowed = spaceAllowed;
-    w.readPtr = p;
-    return stop;
+    if (stop == kControl) {
+      // A line feed would only write the run and a soft space in a step
+      // of its own, unless it is kept (preformatted text) or text is not
+      // written; byteBefore would read the look-behind at the window start.
+      if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
+          p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
+        ++p;
+        stop = kRunGoesOn;
+        if (cx->out.outPtr < cx->out.outEnd) continue;
+      }
+      break;
+    }
+    if (stop == kLead) {
+      // Double-byte text comes in long stretches of lead and trail bytes.
+      spaceAllowed = 1;
+      p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
+      continue;
+    }
+    if (stop == kSpace) {
+      if (spaceAllowed == 1 && (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
+        if (!pre) spaceAllowed = 0;
+        ++p;
+        continue;
+      }
+      break;
+    }
+    if (stop == kAmpersand) {
+      if (startsEntity(cx, p)) break;
+      spaceAllowed = 1;
+      ++p;
+      continue;
+    }
+    // The skip stops at every byte from the first lead byte up; one that
+    // leads no character (a half-width katakana) is plain text.
+    if (stop == kPrintable) continue;
+    break;
   }
   s.spaceAllowed = spaceAllowed;
   w.readPtr = p;
-  return kRunGoesOn;
+  return stop;
 }
 
 // Lets the escape sequences of ISO-2022 text switch the two-byte flag.
