@@ -49,16 +49,25 @@ inline uint8_t* beginTokenAt(OutputState& o, uint8_t code, uint32_t length) {
   o.lastCode = code;
   return p;
 }
+// putText for a caller that knows a buffer is attached and the token ends
+// before outLimit (a run shorter than the room before outEnd, and a token of
+// a few bytes after it, always do).
+inline void putTextHere(OutputState& o, const uint8_t* bytes, uint32_t n) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_TEXT);
+  put32(p, 9 + n);
+  put32(p, n);
+  // One byte (a soft space, most decoded entities) needs no call.
+  if (n == 1)
+    *p = *bytes;
+  else
+    std::memcpy(p, bytes, n);
+  o.lastCode = TK_TEXT;
+  o.outPtr = p + n;
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
-  if (uint8_t* p = beginTokenAt(o, TK_TEXT, 9 + n)) {
-    put32(p, n);
-    // One byte (a soft space, most decoded entities) needs no call.
-    if (n == 1)
-      *p = *bytes;
-    else
-      std::memcpy(p, bytes, n);
-    o.outPtr = p + n;
-  }
+  if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
+  putTextHere(o, bytes, n);
 }
 
 // Starts a token of `length` bytes: writes code and length and returns where

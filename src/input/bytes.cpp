@@ -1,5 +1,7 @@
 #include "input/bytes.h"
 
+#include <cstring>
+
 #include "core/context.h"
 
 namespace {
@@ -12,18 +14,38 @@ constexpr uint8_t plainClass(uint32_t b) {
   return kPrintable;
 }
 
+// The classes of a character set without lead bytes, worked out when the
+// reader is built.
+struct PlainClasses {
+  uint8_t cls[256];
+};
+constexpr PlainClasses plainClasses() {
+  PlainClasses t{};
+  for (uint32_t b = 0; b < 256; ++b) t.cls[b] = plainClass(b);
+  return t;
+}
+constexpr PlainClasses kPlainClasses = plainClasses();
+
 }  // namespace
 
 void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   if (table->valid != 0 && table->charset == charset) return;
   HostServices* s = cx->services;
-  table->firstLead = 256;
+  // The host's services stay as they are for the call: its test is looked
+  // up once, then asked about every byte value in turn.
+  const auto isLeadByte = s->isLeadByte;
+  int32_t firstLead = 256;
   for (uint32_t b = 0; b < 256; ++b) {
-    const bool lead = s->isLeadByte != nullptr && s->isLeadByte(s, b, charset) != 0;
-    table->cls[b] = lead ? static_cast<uint8_t>(kLead) : plainClass(b);
-    if (lead && table->firstLead == 256) table->firstLead = static_cast<int32_t>(b);
+    uint8_t c = kPlainClasses.cls[b];
+    if (isLeadByte != nullptr && isLeadByte(s, b, charset) != 0) {
+      c = kLead;
+      if (firstLead == 256) firstLead = static_cast<int32_t>(b);
+    }
+    table->cls[b] = c;
   }
+  table->firstLead = firstLead;
   noteLeadRanges(table);
+  noteWideRows(table);
   table->charset = charset;
   table->valid = 1;
 }
@@ -41,9 +63,13 @@ void noteLeadRanges(ByteClasses* table) {
       ranges = 3;
       break;
     }
-    table->leadLow[ranges] = static_cast<uint8_t>(b);
-    table->leadSpan[ranges] = static_cast<uint8_t>(last - b);
+    std::memset(table->leadLow[ranges], b, sizeof table->leadLow[ranges]);
+    std::memset(table->leadSpan[ranges], last - b, sizeof table->leadSpan[ranges]);
     ++ranges;
+  }
+  if (ranges == 1) {
+    std::memcpy(table->leadLow[1], table->leadLow[0], sizeof table->leadLow[0]);
+    std::memcpy(table->leadSpan[1], table->leadSpan[0], sizeof table->leadSpan[0]);
   }
   table->leadRanges = ranges <= 2 ? ranges : 0;
 }
@@ -56,4 +82,22 @@ void prepareByteClassesFrom(HtmContext* cx, ByteClasses* table, uint32_t charset
     return;
   }
   prepareByteClasses(cx, table, charset);
+}
+
+void noteWideRows(ByteClasses* table) {
+  table->wideBlocks = wideBlocksAvailable();
+  const int32_t first = table->firstLead < 256 ? table->firstLead : 256;
+  const uint8_t rows[4] = {' ', '<', '&', static_cast<uint8_t>(first > 0x20 ? first - 0x20 : 0)};
+  for (int32_t r = 0; r < 4; ++r)
+    std::memset(table->wideRows[r], rows[r], sizeof table->wideRows[r]);
+}
+
+int32_t wideBlocksAvailable() {
+#if HTM_WIDE_BLOCKS
+  // The compiler's runtime asks the processor once, when the module is
+  // loaded, and counts AVX2 only where the system keeps its registers.
+  return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+  return 0;
+#endif
 }

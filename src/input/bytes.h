@@ -7,6 +7,16 @@
 
 struct HtmContext;
 
+// The text loops have a 32-byte form on x86 builds by GCC or Clang, which
+// compile it for AVX2 alone and leave the rest of the reader at its baseline;
+// Windows builds keep to SSE2 (their 32-bit stack is not aligned for it).
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && defined(__GNUC__) && \
+    !defined(_WIN32)
+#define HTM_WIDE_BLOCKS 1
+#else
+#define HTM_WIDE_BLOCKS 0
+#endif
+
 enum ByteClass : uint8_t {
   kPrintable = 0,  // any byte above 0x20 with no meaning of its own
   kSpace = 1,      // 0x20
@@ -24,9 +34,27 @@ struct ByteClasses {
   // The lead bytes as at most two ranges of byte values, for loops that test
   // sixteen bytes at a time: 0 when there are none or they take more ranges.
   int32_t leadRanges;
-  uint8_t leadLow[2];   // first byte value of each range
-  uint8_t leadSpan[2];  // last minus first
+  // Each range's first byte value and its last minus first, sixteen times
+  // over, so that a loop loads them as they are; with one range, both rows
+  // hold it.
+  uint8_t leadLow[2][16];
+  uint8_t leadSpan[2][16];
+  // 1 where the processor has 32-byte vector instructions (AVX2) and the
+  // build may use them: the text loops then take thirty-two bytes per step.
+  int32_t wideBlocks;
+  // The 32-byte loop's constants, each byte thirty-two times: ' ', '<', '&',
+  // and firstLead - 0x20 (0 from a firstLead of 0x20 down, 0xE0 without lead
+  // bytes), where the control bytes and those from firstLead up begin once
+  // 0x20 is taken off every byte.  Kept here so that the loop loads them.
+  uint8_t wideRows[4][32];
 };
+
+// Works out wideBlocks and wideRows from firstLead and the processor.
+void noteWideRows(ByteClasses* table);
+
+// 1 when the text loops may use 32-byte vector instructions on this
+// processor (and the system keeps their registers), else 0.
+int32_t wideBlocksAvailable();
 
 // Works out leadRanges, leadLow and leadSpan from cls and firstLead.
 void noteLeadRanges(ByteClasses* table);

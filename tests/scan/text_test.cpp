@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/streams.h"
 #include "input/bytes.h"
 #include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -90,6 +92,23 @@ TEST(TextRunsDoubleByte, LeadByteAndTrailStayTogether) {
   ASSERT_TRUE(result.ok()) << result.error;
   EXPECT_EQ(htmtest::withoutPreamble(htmhost::listRun(result)),
             "TEXT \"a\\x82<b\\x82 \\x82&amp;c\"\n");
+}
+
+// The plain-text skip stops at every byte from the first lead byte up; a
+// half-width katakana (0xA1-0xDF in Shift-JIS) leads no character and must
+// stay in the run wherever it falls after ASCII text, also past the first
+// block the skip takes at once.
+TEST(TextRunsDoubleByte, SingleByteKatakanaStaysInTheRun) {
+  for (size_t before = 0; before < 100; ++before) {
+    std::string doc;
+    for (size_t i = 0; i < before; ++i) doc += static_cast<char>('a' + i % 26);
+    doc += "\xB1\xDF";
+    doc += std::string(40, 'z');
+    htmtest::Steps steps;
+    steps.charset = 1;  // Shift-JIS lead bytes 0x81-0x9F, 0xE0-0xFC
+    const htmtest::Read read = htmtest::readDocument(doc, steps);
+    ASSERT_EQ(read.text(), doc) << before << " bytes before the katakana";
+  }
 }
 
 // The overflow end never splits a double-byte character between two fills.
@@ -174,58 +193,133 @@ TEST(TextRunsRefill, WordAcrossTheRefillMarkStaysWhole) {
   }
 }
 
-// The plain-text skip takes sixteen bytes at a time; it must stop exactly
-// where the byte rule stops, wherever the stopping byte falls in a block.
-TEST(PlainTextSkip, StopsWhereTheByteRuleStops) {
-  const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
-  for (int32_t firstLead : {256, 0x80, 0xE0}) {
-    ByteClasses t{};
-    for (int b = 0; b < 256; ++b) {
-      t.cls[b] = b == '<'   ? kTagOpen
-                 : b == '&' ? kAmpersand
-                 : b == ' ' ? kSpace
-                 : b < 0x20 ? kControl
-                            : kPrintable;
-      if (b >= firstLead) t.cls[b] = kLead;
+// Where takeRun's byte rule stops plain text: printable bytes, and a space
+// only after a byte that was not a space.
+// In preformatted text (pre) every space is taken.
+size_t byteRuleStop(const ByteClasses& t, const std::vector<uint8_t>& bytes, size_t start,
+                    size_t end, bool pre = false) {
+  size_t p = start;
+  bool afterSpace = false;
+  for (; p < end; ++p) {
+    const uint8_t c = t.cls[bytes[p]];
+    if (c == kPrintable) {
+      afterSpace = false;
+    } else if (c == kSpace && (pre || !afterSpace)) {
+      afterSpace = true;
+    } else {
+      break;
     }
+  }
+  return p;
+}
+
+// The plain-text skip looks at sixteen or thirty-two bytes at a time (the
+// latter with AVX2, where the processor has it); either way it must stop
+// exactly where the byte rule stops, wherever the stopping byte falls in a
+// block.  Every byte from firstLead up is a lead byte here, as the skip
+// stops at any of them.
+struct SkipWidth {
+  const char* name;
+  int32_t wideBlocks;
+};
+
+void PrintTo(const SkipWidth& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class PlainTextSkip : public ::testing::TestWithParam<SkipWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wideBlocks != 0 && wideBlocksAvailable() == 0)
+      GTEST_SKIP() << "this processor has no AVX2: the 32-byte loop is not used here";
+  }
+  ByteClasses classes(int32_t firstLead) const {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b)
+      t.cls[b] = b >= firstLead ? kLead
+                 : b == '<'     ? kTagOpen
+                 : b == '&'     ? kAmpersand
+                 : b == ' '     ? kSpace
+                 : b < 0x20     ? kControl
+                                : kPrintable;
     t.firstLead = firstLead;
-    uint32_t state = static_cast<uint32_t>(firstLead);
-    for (int round = 0; round < 3000; ++round) {
-      std::vector<uint8_t> bytes(80);
-      for (uint8_t& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        // Mostly letters, so that long stretches reach the block loop.
-        const uint32_t r = (state >> 16) % 40;
-        b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+    noteWideRows(&t);
+    t.wideBlocks = GetParam().wideBlocks;
+    return t;
+  }
+};
+
+TEST_P(PlainTextSkip, StopsWhereTheByteRuleStops) {
+  const uint8_t alphabet[] = {'a', 'b', ' ', ' ', 'z', '<', '&', '\n', 0x1F, 0x7F, 0x80, 0xE0};
+  // Lead bytes from the top half, from the bytes that end a run, or none;
+  // in ordinary and in preformatted text.
+  for (bool pre : {false, true})
+    for (int32_t firstLead : {256, 0x80, 0xE0, 0x21, 0x20, 0x10}) {
+      const ByteClasses t = classes(firstLead);
+      uint32_t state = static_cast<uint32_t>(firstLead);
+      for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes(80);
+        for (uint8_t& b : bytes) {
+          state = state * 1103515245u + 12345u;
+          // Mostly letters, so that long stretches reach the block loop.
+          const uint32_t r = (state >> 16) % 40;
+          b = r < std::size(alphabet) ? alphabet[r] : static_cast<uint8_t>('c' + r % 20);
+        }
+        const size_t start = 1 + round % 7;
+        const size_t end = start + static_cast<size_t>(round % 73);
+        const uint8_t* got = pre ? skipPreText(t, bytes.data() + start, bytes.data() + end)
+                                 : skipPlainText(t, bytes.data() + start, bytes.data() + end);
+        ASSERT_EQ(static_cast<size_t>(got - bytes.data()), byteRuleStop(t, bytes, start, end, pre))
+            << (pre ? "preformatted, " : "") << "lead bytes from " << firstLead << ", round "
+            << round;
       }
-      const size_t start = 1 + round % 7;
-      const size_t end = start + static_cast<size_t>(round % 73);
-      // The byte rule: printable bytes, and a space only after a byte that
-      // was not a space.
-      size_t want = start;
-      bool afterSpace = false;
-      for (; want < end; ++want) {
-        const uint8_t c = t.cls[bytes[want]];
-        if (c == kPrintable) {
-          afterSpace = false;
-        } else if (c == kSpace && !afterSpace) {
-          afterSpace = true;
-        } else {
-          break;
+    }
+}
+
+// Each stopping byte, and a space after a space, at every place of the
+// blocks the skip takes at once; the rest are letters and single spaces,
+// which let the blocks pass.
+TEST_P(PlainTextSkip, StopsAtEveryPlaceInABlock) {
+  struct Stop {
+    const char* name;
+    std::string bytes;
+  };
+  const Stop stops[] = {{"'<'", "<"},           {"'&'", "&"},     {"a line feed", "\n"},
+                        {"0x1F", "\x1F"},       {"0xE0", "\xE0"}, {"two spaces", "  "},
+                        {"three spaces", "   "}};
+  for (int32_t firstLead : {256, 0xE0}) {
+    const ByteClasses t = classes(firstLead);
+    for (size_t start = 1; start <= 8; ++start) {
+      for (size_t at = start; at < start + 80; ++at) {
+        for (const Stop& stop : stops) {
+          // A single space every fifth byte, so that the byte before a
+          // stopping space is a space in some places.
+          std::vector<uint8_t> bytes(100);
+          for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i % 5 == 4 ? ' ' : static_cast<uint8_t>('a' + i % 26);
+          for (size_t i = 0; i < stop.bytes.size(); ++i)
+            bytes[at + i] = static_cast<uint8_t>(stop.bytes[i]);
+          const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + bytes.size());
+          ASSERT_EQ(static_cast<size_t>(got - bytes.data()),
+                    byteRuleStop(t, bytes, start, bytes.size()))
+              << "lead bytes from " << firstLead << ", start " << start << ", " << stop.name
+              << " at " << at;
         }
       }
-      const uint8_t* got = skipPlainText(t, bytes.data() + start, bytes.data() + end);
-      ASSERT_EQ(static_cast<size_t>(got - bytes.data()), want)
-          << "lead bytes from " << firstLead << ", round " << round;
     }
   }
 }
 
-// The double-byte skip looks at eight characters a time where the lead bytes
-// form one or two ranges, and four a time otherwise; it must stop where
-// stepping one character at a time stops: at the first byte before limit that
-// is not a lead byte, at limit, or at the end of the input when a lead byte
-// is its last byte.
+INSTANTIATE_TEST_SUITE_P(Blocks, PlainTextSkip,
+                         ::testing::Values(SkipWidth{"SixteenBytes", 0},
+                                           SkipWidth{"ThirtyTwoBytesWithAvx2", 1}),
+                         htmtest::CaseName());
+
+// The double-byte skip looks at sixteen (with AVX2) or eight characters a
+// time where the lead bytes form one or two ranges, and four a time
+// otherwise; it must stop where stepping one character at a time stops: at
+// the first byte before limit that is not a lead byte, at limit, or at the
+// end of the input when a lead byte is its last byte.
 struct LeadSet {
   const char* name;
   bool (*lead)(int b);
@@ -240,7 +334,15 @@ const LeadSet kLeadSets[] = {
     {"to the last byte", [](int b) { return b >= 0xE0; }, 1},
 };
 
-TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
+class DoubleByteSkip : public ::testing::TestWithParam<SkipWidth> {
+ protected:
+  void SetUp() override {
+    if (GetParam().wideBlocks != 0 && wideBlocksAvailable() == 0)
+      GTEST_SKIP() << "this processor has no AVX2: the 32-byte loop is not used here";
+  }
+};
+
+TEST_P(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
   // Lead bytes at and around the ends of the ranges, and bytes that end a
   // stretch: a letter, a half-width katakana, '<' and a line end.
   const uint8_t alphabet[] = {0x80, 0x81, 0x9F, 0xA0, 0xA4, 0xDF, 0xE0, 0xFC,
@@ -251,6 +353,8 @@ TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
       t.cls[b] = set.lead(b) ? kLead : b < 0x20 ? kControl : b == '<' ? kTagOpen : kPrintable;
     t.firstLead = set.lead(0x81) ? 0x81 : 0xE0;
     noteLeadRanges(&t);
+    noteWideRows(&t);
+    t.wideBlocks = GetParam().wideBlocks;
     EXPECT_EQ(t.leadRanges, set.ranges) << set.name;
     uint32_t state = 7;
     for (int round = 0; round < 6000; ++round) {
@@ -278,5 +382,10 @@ TEST(DoubleByteSkip, StopsWhereStepsOfOneCharacterStop) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, DoubleByteSkip,
+                         ::testing::Values(SkipWidth{"SixteenBytes", 0},
+                                           SkipWidth{"ThirtyTwoBytesWithAvx2", 1}),
+                         htmtest::CaseName());
 
 }  // namespace
