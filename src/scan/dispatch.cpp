@@ -88,17 +88,6 @@ void writeLessThan(HtmContext* cx) {
   writeTextRun(cx, &lessThan, 1);
 }
 
-// 1 for the bytes of a name or unquoted value in a tag, which tagEnd steps
-// over outside quotes with no decision of their own: ASCII from 0x21 up, but
-// for '<', '>', '=' and the quotes.
-constexpr std::array<uint8_t, 256> wordBytes() {
-  std::array<uint8_t, 256> word{};
-  for (int32_t b = 0x21; b < 0x80; ++b) word[b] = 1;
-  for (uint8_t b : {'<', '>', '=', '"', '\''}) word[b] = 0;
-  return word;
-}
-constexpr std::array<uint8_t, 256> kWordByte = wordBytes();
-
 // Scans to the tag's '>'.  A '<' first means the tag was not closed: scanning
 // resumes at that '<'.  Quoted values are passed over whole, unless a quote
 // does not close within the window: then the first '>' or '<' ends the tag
@@ -183,7 +172,7 @@ namespace {
 // What tagEnd does with a byte outside quotes where no byte below 0x80
 // begins a double-byte character.
 enum TagByteKind : uint8_t {
-  kKindWord,    // a byte of a name or an unquoted value: kWordByte
+  kKindWord,    // a byte of a name or an unquoted value (ASCII from 0x21 up)
   kKindSpace,   // 0x20 or below: changes nothing
   kKindEnd,     // '>' or '<'
   kKindEquals,  // '='
