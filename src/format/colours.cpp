@@ -1,6 +1,8 @@
 // parseColour: hexadecimal values first, then the colour names.
 #include "format/colours.h"
 
+#include <array>
+
 #include "core/context.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
@@ -11,16 +13,47 @@ namespace {
 // first byte; with this much in the window no refill can move that byte.
 constexpr int32_t kColourLookAhead = 32;
 
-int32_t hexDigit(uint8_t b) {
+constexpr int32_t hexDigit(uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';
   if (b >= 'a' && b <= 'f') return b - 'a' + 10;
   if (b >= 'A' && b <= 'F') return b - 'A' + 10;
   return -1;
 }
 
-bool isLeadIn(uint8_t b) {
-  return b <= 0x20 || b == '=' || b == '#' || b == '"' || b == '\'';
+// hexDigit for every byte, with 0x80 for a byte that is not a digit, so
+// that six digits are told by one test of their values or'ed together.
+constexpr std::array<uint8_t, 256> hexValues() {
+  std::array<uint8_t, 256> values{};
+  for (int32_t b = 0; b < 256; ++b) {
+    const int32_t d = hexDigit(static_cast<uint8_t>(b));
+    values[static_cast<size_t>(b)] = d < 0 ? 0x80 : static_cast<uint8_t>(d);
+  }
+  return values;
 }
+constexpr std::array<uint8_t, 256> kHexValues = hexValues();
+
+// Reads six digits at p as 0xRRGGBB; false when one of them is not a digit.
+bool sixDigits(const uint8_t* p, uint32_t* value) {
+  const uint32_t d0 = kHexValues[p[0]], d1 = kHexValues[p[1]], d2 = kHexValues[p[2]];
+  const uint32_t d3 = kHexValues[p[3]], d4 = kHexValues[p[4]], d5 = kHexValues[p[5]];
+  if (((d0 | d1 | d2 | d3 | d4 | d5) & 0x80) != 0) return false;
+  *value = d0 << 20 | d1 << 16 | d2 << 12 | d3 << 8 | d4 << 4 | d5;
+  return true;
+}
+
+// 0xRRGGBB as the colour 0x00BBGGRR.
+uint32_t fromRgb(uint32_t value) {
+  return value >> 16 | (value & 0xFF00) | (value & 0xFF) << 16;
+}
+
+// The bytes passed over before a value: blanks, '=', '#' and quotes.
+constexpr std::array<uint8_t, 256> leadIns() {
+  std::array<uint8_t, 256> leadIn{};
+  for (int32_t b = 0; b <= 0x20; ++b) leadIn[static_cast<size_t>(b)] = 1;
+  for (uint8_t b : {'=', '#', '"', '\''}) leadIn[b] = 1;
+  return leadIn;
+}
+constexpr std::array<uint8_t, 256> kLeadIns = leadIns();
 
 // tagCompare of the row's name with the input over the name's length, or
 // over the available bytes when the name is longer, and then the name is the
@@ -33,8 +66,9 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 // Every row the input begins with shares the input's first letter.  Two
 // names the input begins with are one the start of the other, and the
 // shorter sorts first: of a letter's rows, the last that matches is the
-// longest.  A letter has a few rows, so they are all looked at, most of
-// them only as far as their second letter.
+// longest.  A letter has a few rows, so they are looked at in order, most
+// of them only as far as their second letter, until one's second letter
+// sorts after the input's.
 int32_t findColourRow(const uint8_t* input, int32_t available) {
   if (available <= 0) return -1;
   const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
@@ -46,7 +80,13 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
     int32_t found = -1;
     for (int32_t i = rows.first; i < rows.end; ++i) {
       const ColourRow& row = ColourTable[i];
-      if (row.name[1] != '\0' && (static_cast<uint8_t>(row.name[1]) | 0x20) != second) continue;
+      const uint8_t rowSecond = static_cast<uint8_t>(row.name[1]) | 0x20;
+      if (row.name[1] != '\0' && rowSecond != second) {
+        // A letter's rows ascend by their folded second letter: none after
+        // this one has the input's.
+        if (rowSecond > second) break;
+        continue;
+      }
       if (compareName(row, input, available) == 0) found = i;
     }
     return found;
@@ -76,14 +116,24 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
 int32_t parseColour(HtmContext* cx, uint32_t* out) {
   InputWindow& w = cx->window;
   for (;;) {
-    if (w.readPtr >= w.inputEnd && (isLastBlock(w) || !refillInTag(cx))) return 0;
+    uint8_t* p = w.readPtr;
+    const uint8_t* const end = w.inputEnd;
+    while (p < end && kLeadIns[*p] != 0) ++p;
+    w.readPtr = p;
+    if (p < end) break;
+    if (isLastBlock(w) || !refillInTag(cx)) return 0;
     if (w.readPtr >= w.inputEnd) return 0;
-    if (!isLeadIn(*w.readPtr)) break;
-    ++w.readPtr;
   }
   haveBytes(cx, kColourLookAhead);
 
   const uint8_t* start = w.readPtr;
+  // Most values are six digits that lie whole in the window.
+  uint32_t rgb = 0;
+  if (w.inputEnd - w.readPtr >= 6 && sixDigits(w.readPtr, &rgb)) {
+    w.readPtr += 6;
+    *out = fromRgb(rgb);
+    return 1;
+  }
   if (hexDigit(*w.readPtr) >= 0) {
     uint32_t value = 0;
     int32_t digits = 0;
@@ -101,8 +151,7 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
       ++digits;
     }
     if (digits == 6) {
-      // Read as 0xRRGGBB; the colour is 0x00BBGGRR.
-      *out = value >> 16 | (value & 0xFF00) | (value & 0xFF) << 16;
+      *out = fromRgb(value);
       return 1;
     }
   }
