@@ -114,7 +114,13 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
 }  // namespace
 
 int32_t parseColour(HtmContext* cx, uint32_t* out) {
+  const uint8_t* nameEnd = nullptr;
+  return parseColourAt(cx, out, &nameEnd);
+}
+
+int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;
+  *nameEnd = nullptr;
   for (;;) {
     uint8_t* p = w.readPtr;
     const uint8_t* const end = w.inputEnd;
@@ -158,6 +164,10 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
   const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start));
   if (row < 0) return 0;
   const ColourRow& c = ColourTable[row];
+  // The whole name matched, so it lies in the window.
+  int32_t length = 0;
+  while (length < kColourNameSize && c.name[length] != '\0') ++length;
+  *nameEnd = start + length;
   *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
          static_cast<uint32_t>(c.blue) << 16;
   return 1;

@@ -99,6 +99,20 @@ TEST(ColourTable, SecondLettersAscendWithinEachLetter) {
   }
 }
 
+// A table cell steps over a colour name at once, so no name may hold a
+// byte or a name that the cell's attribute loop acts on.
+TEST(ColourTable, NoNameHoldsWhatTheAttributeLoopActsOn) {
+  const char* const kAttributeNames[] = {"align",   "border", "bgcolor", "colspan", "nowrap",
+                                         "rowspan", "style",  "valign",  "width"};
+  for (const ColourRow& row : ColourTable) {
+    std::string folded = row.name;
+    for (char& c : folded) c = static_cast<char>(c | 0x20);
+    EXPECT_EQ(folded.find_first_of("<>="), std::string::npos) << row.name;
+    for (const char* attribute : kAttributeNames)
+      EXPECT_EQ(folded.find(attribute), std::string::npos) << row.name << " holds " << attribute;
+  }
+}
+
 // The plain rule for a name: the longest row name the input begins with.
 int32_t longestRowBegun(const std::string& input) {
   int32_t best = -1;
