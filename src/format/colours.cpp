@@ -62,6 +62,19 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
   return prefixCompare(row.name, kColourNameSize, input, available);
 }
 
+// The length of the row's name when the input begins with it, as
+// compareName finds it equal; -1 when it does not.
+int32_t lengthBegun(const ColourRow& row, const uint8_t* input, int32_t available) {
+  for (int32_t i = 0; i < kColourNameSize; ++i) {
+    const uint8_t p = static_cast<uint8_t>(row.name[i]);
+    if (p == 0) return i;
+    if (i == available) return -1;
+    const uint8_t c = input[i];
+    if (c == 0 || (p | 0x20) != (c | 0x20)) return -1;
+  }
+  return kColourNameSize;
+}
+
 // The row with the longest name that the input begins with; -1 for none.
 // Every row the input begins with shares the input's first letter.  Two
 // names the input begins with are one the start of the other, and the
@@ -69,7 +82,7 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 // longest.  A letter has a few rows, so they are looked at in order, most
 // of them only as far as their second letter, until one's second letter
 // sorts after the input's.
-int32_t findColourRow(const uint8_t* input, int32_t available) {
+int32_t findColourRow(const uint8_t* input, int32_t available, int32_t* length) {
   if (available <= 0) return -1;
   const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
   if (folded >= 'a' && folded <= 'z') {
@@ -87,7 +100,11 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
         if (rowSecond > second) break;
         continue;
       }
-      if (compareName(row, input, available) == 0) found = i;
+      const int32_t n = lengthBegun(row, input, available);
+      if (n >= 0) {
+        found = i;
+        *length = n;
+      }
     }
     return found;
   }
@@ -106,7 +123,11 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
   for (int32_t i = lo - 1; i >= 0; --i) {
     const ColourRow& row = ColourTable[i];
     if ((static_cast<uint8_t>(row.name[0]) | 0x20) != folded) break;
-    if (compareName(row, input, available) == 0) return i;
+    const int32_t n = lengthBegun(row, input, available);
+    if (n >= 0) {
+      *length = n;
+      return i;
+    }
   }
   return -1;
 }
@@ -161,12 +182,11 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
       return 1;
     }
   }
-  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start));
+  int32_t length = 0;
+  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start), &length);
   if (row < 0) return 0;
   const ColourRow& c = ColourTable[row];
   // The whole name matched, so it lies in the window.
-  int32_t length = 0;
-  while (length < kColourNameSize && c.name[length] != '\0') ++length;
   *nameEnd = start + length;
   *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
          static_cast<uint32_t>(c.blue) << 16;
