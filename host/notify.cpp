@@ -79,14 +79,17 @@ void copyRecord(uintptr_t value, Event& event) {
   if (bytes != nullptr) event.record.assign(bytes, bytes + n);
 }
 
+// Out of line, so that the lock it takes costs the usual event nothing.
+[[gnu::noinline, gnu::cold]] int32_t countStray() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  ++r.stray;
+  return 0;
+}
+
 int32_t HTM_CALL notifyThunk(uint32_t handle, uint32_t event, uintptr_t value) {
   Notifier* notifier = findNotifier(handle);
-  if (notifier == nullptr) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    ++r.stray;
-    return 0;
-  }
+  if (notifier == nullptr) return countStray();
   return notifier->notify(event, value);
 }
 
@@ -132,7 +135,17 @@ int32_t Notifier::notify(uint32_t event, uintptr_t value) {
     record = &events_.emplace_back(event, value);
   else
     unkept_ = Event(event, value);
-  answer(*record);
+  // A table sends a shading or border record for nearly every cell: those
+  // are answered here, without the frame the other answers need.
+  if (event == HTM_EVENT_SHADING) {
+    copyRecord<16>(value, *record);
+    record->result = static_cast<int32_t>(++shadings_);
+  } else if (event == HTM_EVENT_BORDER) {
+    copyRecord<32>(value, *record);
+    record->result = static_cast<int32_t>(++borders_);
+  } else {
+    answer(*record);
+  }
   if (observer_) observer_(*record);
   return record->result;
 }
@@ -153,14 +166,6 @@ void Notifier::answer(Event& record) {
     case HTM_EVENT_IMAGE:
       record.text = copyPath(value);
       record.result = imagePolicy_ ? imagePolicy_(record.text) : 1;
-      break;
-    case HTM_EVENT_SHADING:
-      copyRecord<16>(value, record);
-      record.result = static_cast<int32_t>(++shadings_);
-      break;
-    case HTM_EVENT_BORDER:
-      copyRecord<32>(value, record);
-      record.result = static_cast<int32_t>(++borders_);
       break;
     default:
       break;

@@ -124,7 +124,8 @@ class Notifier {
 
  private:
   int32_t registerFace(const FontDescription& description, Event& event);
-  // Answers the event in `record`, which holds only its code and value.
+  // Answers the event in `record`, which holds only its code and value;
+  // shading and border events are answered by notify() itself.
   void answer(Event& record);
 
   uint32_t handle_;

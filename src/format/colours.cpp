@@ -1,6 +1,8 @@
 // parseColour: hexadecimal values first, then the colour names.
 #include "format/colours.h"
 
+#include <array>
+
 #include "core/context.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
@@ -11,16 +13,47 @@ namespace {
 // first byte; with this much in the window no refill can move that byte.
 constexpr int32_t kColourLookAhead = 32;
 
-int32_t hexDigit(uint8_t b) {
+constexpr int32_t hexDigit(uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';
   if (b >= 'a' && b <= 'f') return b - 'a' + 10;
   if (b >= 'A' && b <= 'F') return b - 'A' + 10;
   return -1;
 }
 
-bool isLeadIn(uint8_t b) {
-  return b <= 0x20 || b == '=' || b == '#' || b == '"' || b == '\'';
+// hexDigit for every byte, with 0x80 for a byte that is not a digit, so
+// that six digits are told by one test of their values or'ed together.
+constexpr std::array<uint8_t, 256> hexValues() {
+  std::array<uint8_t, 256> values{};
+  for (int32_t b = 0; b < 256; ++b) {
+    const int32_t d = hexDigit(static_cast<uint8_t>(b));
+    values[static_cast<size_t>(b)] = d < 0 ? 0x80 : static_cast<uint8_t>(d);
+  }
+  return values;
 }
+constexpr std::array<uint8_t, 256> kHexValues = hexValues();
+
+// Reads six digits at p as 0xRRGGBB; false when one of them is not a digit.
+bool sixDigits(const uint8_t* p, uint32_t* value) {
+  const uint32_t d0 = kHexValues[p[0]], d1 = kHexValues[p[1]], d2 = kHexValues[p[2]];
+  const uint32_t d3 = kHexValues[p[3]], d4 = kHexValues[p[4]], d5 = kHexValues[p[5]];
+  if (((d0 | d1 | d2 | d3 | d4 | d5) & 0x80) != 0) return false;
+  *value = d0 << 20 | d1 << 16 | d2 << 12 | d3 << 8 | d4 << 4 | d5;
+  return true;
+}
+
+// 0xRRGGBB as the colour 0x00BBGGRR.
+uint32_t fromRgb(uint32_t value) {
+  return value >> 16 | (value & 0xFF00) | (value & 0xFF) << 16;
+}
+
+// The bytes passed over before a value: blanks, '=', '#' and quotes.
+constexpr std::array<uint8_t, 256> leadIns() {
+  std::array<uint8_t, 256> leadIn{};
+  for (int32_t b = 0; b <= 0x20; ++b) leadIn[static_cast<size_t>(b)] = 1;
+  for (uint8_t b : {'=', '#', '"', '\''}) leadIn[b] = 1;
+  return leadIn;
+}
+constexpr std::array<uint8_t, 256> kLeadIns = leadIns();
 
 // tagCompare of the row's name with the input over the name's length, or
 // over the available bytes when the name is longer, and then the name is the
@@ -29,13 +62,27 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
   return prefixCompare(row.name, kColourNameSize, input, available);
 }
 
+// The length of the row's name when the input begins with it, as
+// compareName finds it equal; -1 when it does not.
+int32_t lengthBegun(const ColourRow& row, const uint8_t* input, int32_t available) {
+  for (int32_t i = 0; i < kColourNameSize; ++i) {
+    const uint8_t p = static_cast<uint8_t>(row.name[i]);
+    if (p == 0) return i;
+    if (i == available) return -1;
+    const uint8_t c = input[i];
+    if (c == 0 || (p | 0x20) != (c | 0x20)) return -1;
+  }
+  return kColourNameSize;
+}
+
 // The row with the longest name that the input begins with; -1 for none.
 // Every row the input begins with shares the input's first letter.  Two
 // names the input begins with are one the start of the other, and the
 // shorter sorts first: of a letter's rows, the last that matches is the
-// longest.  A letter has a few rows, so they are all looked at, most of
-// them only as far as their second letter.
-int32_t findColourRow(const uint8_t* input, int32_t available) {
+// longest.  A letter has a few rows, so they are looked at in order, most
+// of them only as far as their second letter, until one's second letter
+// sorts after the input's.
+int32_t findColourRow(const uint8_t* input, int32_t available, int32_t* length) {
   if (available <= 0) return -1;
   const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
   if (folded >= 'a' && folded <= 'z') {
@@ -46,8 +93,18 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
     int32_t found = -1;
     for (int32_t i = rows.first; i < rows.end; ++i) {
       const ColourRow& row = ColourTable[i];
-      if (row.name[1] != '\0' && (static_cast<uint8_t>(row.name[1]) | 0x20) != second) continue;
-      if (compareName(row, input, available) == 0) found = i;
+      const uint8_t rowSecond = static_cast<uint8_t>(row.name[1]) | 0x20;
+      if (row.name[1] != '\0' && rowSecond != second) {
+        // A letter's rows ascend by their folded second letter: none after
+        // this one has the input's.
+        if (rowSecond > second) break;
+        continue;
+      }
+      const int32_t n = lengthBegun(row, input, available);
+      if (n >= 0) {
+        found = i;
+        *length = n;
+      }
     }
     return found;
   }
@@ -66,7 +123,11 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
   for (int32_t i = lo - 1; i >= 0; --i) {
     const ColourRow& row = ColourTable[i];
     if ((static_cast<uint8_t>(row.name[0]) | 0x20) != folded) break;
-    if (compareName(row, input, available) == 0) return i;
+    const int32_t n = lengthBegun(row, input, available);
+    if (n >= 0) {
+      *length = n;
+      return i;
+    }
   }
   return -1;
 }
@@ -74,16 +135,32 @@ int32_t findColourRow(const uint8_t* input, int32_t available) {
 }  // namespace
 
 int32_t parseColour(HtmContext* cx, uint32_t* out) {
+  const uint8_t* nameEnd = nullptr;
+  return parseColourAt(cx, out, &nameEnd);
+}
+
+int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;
+  *nameEnd = nullptr;
   for (;;) {
-    if (w.readPtr >= w.inputEnd && (isLastBlock(w) || !refillInTag(cx))) return 0;
+    uint8_t* p = w.readPtr;
+    const uint8_t* const end = w.inputEnd;
+    while (p < end && kLeadIns[*p] != 0) ++p;
+    w.readPtr = p;
+    if (p < end) break;
+    if (isLastBlock(w) || !refillInTag(cx)) return 0;
     if (w.readPtr >= w.inputEnd) return 0;
-    if (!isLeadIn(*w.readPtr)) break;
-    ++w.readPtr;
   }
   haveBytes(cx, kColourLookAhead);
 
   const uint8_t* start = w.readPtr;
+  // Most values are six digits that lie whole in the window.
+  uint32_t rgb = 0;
+  if (w.inputEnd - w.readPtr >= 6 && sixDigits(w.readPtr, &rgb)) {
+    w.readPtr += 6;
+    *out = fromRgb(rgb);
+    return 1;
+  }
   if (hexDigit(*w.readPtr) >= 0) {
     uint32_t value = 0;
     int32_t digits = 0;
@@ -101,14 +178,16 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
       ++digits;
     }
     if (digits == 6) {
-      // Read as 0xRRGGBB; the colour is 0x00BBGGRR.
-      *out = value >> 16 | (value & 0xFF00) | (value & 0xFF) << 16;
+      *out = fromRgb(value);
       return 1;
     }
   }
-  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start));
+  int32_t length = 0;
+  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start), &length);
   if (row < 0) return 0;
   const ColourRow& c = ColourTable[row];
+  // The whole name matched, so it lies in the window.
+  *nameEnd = start + length;
   *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
          static_cast<uint32_t>(c.blue) << 16;
   return 1;

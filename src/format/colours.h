@@ -36,3 +36,6 @@ extern const std::array<ColourLetterRows, 26> ColourLetterTable;
 // where the hexadecimal attempt stopped, so callers step over a name
 // themselves.
 int32_t parseColour(HtmContext* cx, uint32_t* out);
+// parseColour, and where a name ends: the byte after the row name the value
+// was read as, in the window; null for six digits or a value not read.
+int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd);

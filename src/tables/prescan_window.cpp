@@ -88,9 +88,18 @@ const uint8_t* findCellStop(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
+// The bytes readNumber passes before the digits: blanks, '=' and '"'.
+constexpr std::array<uint8_t, 256> numberLeadIns() {
+  std::array<uint8_t, 256> leadIn{};
+  for (int32_t b = 0; b <= 0x20; ++b) leadIn[static_cast<size_t>(b)] = 1;
+  leadIn['='] = leadIn['"'] = 1;
+  return leadIn;
+}
+constexpr std::array<uint8_t, 256> kNumberLeadIns = numberLeadIns();
+
 // readNumber on window bytes: null where it would have read ahead.
 const uint8_t* numberIn(const uint8_t* p, const uint8_t* end, int32_t* out) {
-  while (p < end && (*p <= 0x20 || *p == '=' || *p == '"')) ++p;
+  while (p < end && kNumberLeadIns[*p] != 0) ++p;
   int64_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') {
     if (v < kValueCap) v = v * 10 + (*p - '0');

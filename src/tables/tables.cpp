@@ -115,9 +115,25 @@ void registerBorder(HtmContext* cx, uint8_t mask) {
   emitBorderId(cx, id);
 }
 
+namespace {
+
+// A colour name that ends before a byte that is not a letter is stepped
+// over at once: no name holds an attribute name the attribute loop would
+// act on, and none of those could start in it and run on past its end.
+void passColourName(InputWindow& w, const uint8_t* nameEnd) {
+  if (nameEnd == nullptr || nameEnd >= w.inputEnd || nameEnd <= w.readPtr) return;
+  const uint8_t lower = static_cast<uint8_t>(*nameEnd | 0x20);
+  if (lower >= 'a' && lower <= 'z') return;
+  w.readPtr = const_cast<uint8_t*>(nameEnd);
+}
+
+}  // namespace
+
 void registerShading(HtmContext* cx) {
   uint32_t colour = 0;
-  if (!parseColour(cx, &colour)) return;
+  const uint8_t* nameEnd = nullptr;
+  if (!parseColourAt(cx, &colour, &nameEnd)) return;
+  passColourName(cx->window, nameEnd);
   ShadingRecord record = {0, 100, colour, 0};
   cx->style.lastShadeId = static_cast<uint32_t>(
       notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));

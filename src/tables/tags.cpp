@@ -130,22 +130,26 @@ void onRowTag(HtmContext* cx) {
   w.rowAlign = w.cellAlign;
 }
 
-void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+namespace {
+
+// The closing tag of a cell.
+void closeCell(HtmContext* cx) {
+  elementEnds(cx, kElementCell);
+  // The cell's end closes every font tag still open, even those opened
+  // before the table.
+  while (cx->fonts.fontDepth > 0) {
+    const uint8_t before = cx->fonts.fontDepth;
+    closeFontTag(cx);
+    if (cx->fonts.fontDepth >= before) break;
+  }
+}
+
+// The opening tag of a cell: out of line, so that a closing tag does not
+// pay for the registers it keeps.
+[[gnu::noinline]] void openCell(HtmContext* cx, int32_t isHeader) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
-  ++cx->window.readPtr;  // past the second letter of the name
-  if (open == 0) {
-    elementEnds(cx, kElementCell);
-    // The cell's end closes every font tag still open, even those opened
-    // before the table.
-    while (cx->fonts.fontDepth > 0) {
-      const uint8_t before = cx->fonts.fontDepth;
-      closeFontTag(cx);
-      if (cx->fonts.fontDepth >= before) break;
-    }
-    return;
-  }
   const int32_t shown = elementStarts(cx, kElementCell);
   if (r.columnCount == 0) return;
   // The attributes opened in the previous cell end here.
@@ -182,6 +186,16 @@ void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   makeTableRoom(cx, 2 * 18);
   setAlignment(cx, 0);
   setAlignment(cx, static_cast<uint8_t>(w.cellAlign + kOpen));
+}
+
+}  // namespace
+
+void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+  ++cx->window.readPtr;  // past the second letter of the name
+  if (open == 0)
+    closeCell(cx);
+  else
+    openCell(cx, isHeader);
 }
 
 int32_t tableTag(HtmContext* cx, uint8_t open) {

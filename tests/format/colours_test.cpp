@@ -87,6 +87,32 @@ TEST(ColourTable, LetterRowsHoldEachRowOfTheirLetter) {
   }
 }
 
+// Within a letter's rows the folded second letters ascend, so the lookup
+// can stop at the first row whose second letter sorts after the input's.
+TEST(ColourTable, SecondLettersAscendWithinEachLetter) {
+  for (const ColourLetterRows rows : ColourLetterTable) {
+    for (int32_t i = rows.first; i + 1 < rows.end; ++i) {
+      const uint8_t second = static_cast<uint8_t>(ColourTable[i].name[1]) | 0x20;
+      const uint8_t next = static_cast<uint8_t>(ColourTable[i + 1].name[1]) | 0x20;
+      EXPECT_LE(second, next) << ColourTable[i].name << " before " << ColourTable[i + 1].name;
+    }
+  }
+}
+
+// A table cell steps over a colour name at once, so no name may hold a
+// byte or a name that the cell's attribute loop acts on.
+TEST(ColourTable, NoNameHoldsWhatTheAttributeLoopActsOn) {
+  const char* const kAttributeNames[] = {"align",   "border", "bgcolor", "colspan", "nowrap",
+                                         "rowspan", "style",  "valign",  "width"};
+  for (const ColourRow& row : ColourTable) {
+    std::string folded = row.name;
+    for (char& c : folded) c = static_cast<char>(c | 0x20);
+    EXPECT_EQ(folded.find_first_of("<>="), std::string::npos) << row.name;
+    for (const char* attribute : kAttributeNames)
+      EXPECT_EQ(folded.find(attribute), std::string::npos) << row.name << " holds " << attribute;
+  }
+}
+
 // The plain rule for a name: the longest row name the input begins with.
 int32_t longestRowBegun(const std::string& input) {
   int32_t best = -1;
@@ -110,9 +136,10 @@ bool beginsWithSixHexDigits(const std::string& input) {
   return true;
 }
 
-// The lookup by first letter and halves against the plain rule, for every
-// name cut short, with its last letter changed, run on into other letters,
-// and for every single byte.
+// The lookup among a letter's rows, in order of their second letter and
+// stopping after the input's, against the plain rule, for every name cut
+// short, with its last letter changed, run on into other letters, and for
+// every single byte.
 TEST(ColourTable, NameLookupAgreesWithTheLongestRowBegun) {
   std::vector<std::string> inputs;
   for (int32_t v = 1; v < 256; ++v)
@@ -139,6 +166,42 @@ TEST(ColourTable, NameLookupAgreesWithTheLongestRowBegun) {
     }
   }
   EXPECT_GT(found, kColourRows);  // every name at least, and the names run on
+}
+
+// Six digits read at once against the digit-by-digit rule: a value with
+// each of its six bytes in turn replaced by every byte.  Six digits read as
+// a colour with readPtr past them; otherwise the value reads as a name or
+// fails, with readPtr past the first byte that is not a digit unless that
+// byte ends the tag.
+TEST(ParseColourDigits, SixAtOnceAgreeWithOneByOne) {
+  const std::string base = "a1B2c3";
+  int32_t colours = 0;
+  for (size_t pos = 0; pos < base.size(); ++pos) {
+    for (int32_t v = 1; v < 256; ++v) {
+      if (pos == 0 && (v <= 0x20 || v == '=' || v == '#' || v == '"' || v == '\'')) continue;
+      std::string input = base;
+      input[pos] = static_cast<char>(v);
+      const Parsed p = parseAt(input + ">");
+      if (beginsWithSixHexDigits(input)) {
+        const uint32_t rgb = static_cast<uint32_t>(std::stoul(input, nullptr, 16));
+        EXPECT_EQ(p.ok, 1) << input;
+        EXPECT_EQ(p.colour, rgb >> 16 | (rgb & 0xFF00) | (rgb & 0xFF) << 16) << input;
+        EXPECT_EQ(p.offset, 6) << input;
+        ++colours;
+        continue;
+      }
+      const int32_t row = longestRowBegun(input);
+      EXPECT_EQ(p.ok, row >= 0 ? 1 : 0) << input;
+      if (row < 0) {
+        EXPECT_EQ(p.colour, kUntouched) << input;
+      }
+      const bool endsTag = v == '<' || v == '>';
+      if (std::isxdigit(static_cast<unsigned char>(input[0]))) {
+        EXPECT_EQ(p.offset, static_cast<int64_t>(pos) + (endsTag ? 0 : 1)) << input;
+      }
+    }
+  }
+  EXPECT_EQ(colours, 6 * 22);  // 22 bytes are digits: 0-9, a-f and A-F
 }
 
 struct ColourCase {

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "support/names.h"
 #include "tables/table_run.h"
 
 namespace {
@@ -507,5 +508,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, Tables,
                            return std::string(std::get<0>(p.param).name) + "_Buffer" +
                                   std::to_string(std::get<1>(p.param));
                          });
+
+// A cell's colour name is stepped over at once when a byte that is not a
+// letter follows it.  The plain rule reads on through the name's letters;
+// six digits of the same colour leave nothing to read, so each document
+// must list as its twin with the digits, colours registered included.
+struct ColourNameCase {
+  const char* name;
+  const char* withName;
+  const char* withDigits;
+};
+
+void PrintTo(const ColourNameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColourNames : public ::testing::TestWithParam<ColourNameCase> {};
+
+TEST_P(ColourNames, ListAsTheSameColourInDigits) {
+  const ColourNameCase& c = GetParam();
+  for (int32_t size : {64, 4096}) {
+    tabletest::BorderLog named;
+    tabletest::BorderLog digits;
+    const std::string listing = tabletest::tableBody(c.withName, size, &named);
+    EXPECT_EQ(listing, tabletest::tableBody(c.withDigits, size, &digits)) << c.withName;
+    EXPECT_EQ(named.shadeColours, digits.shadeColours) << c.withName;
+    EXPECT_FALSE(named.shadeColours.empty());
+  }
+}
+
+const ColourNameCase kColourNameCases[] = {
+    {"QuotedThenAlign", "<table><tr><td bgcolor=\"Teal\" align=right>A<td>B</table>",
+     "<table><tr><td bgcolor=\"#008080\" align=right>A<td>B</table>"},
+    {"BareThenSpans", "<table><tr><td bgcolor=navy colspan=2 rowspan=2>A<td>B<tr><td>C</table>",
+     "<table><tr><td bgcolor=000080 colspan=2 rowspan=2>A<td>B<tr><td>C</table>"},
+    {"RightAgainstTheTagEnd", "<table><tr><td>A<td bgcolor=Silver>B</table>",
+     "<table><tr><td>A<td bgcolor=#C0C0C0>B</table>"},
+    {"RowAndCell", "<table><tr bgcolor=red align=center><td bgcolor='Aqua'>A<td>B</table>",
+     "<table><tr bgcolor=#FF0000 align=center><td bgcolor='#00FFFF'>A<td>B</table>"},
+    // A letter after the name: it is read on, and "align" starts inside
+    // "Aqua".
+    {"NameRunningIntoAnAttribute", "<table><tr><td bgcolor=aqualign=right>A<td>B</table>",
+     "<table><tr><td bgcolor=#00FFFF align=right>A<td>B</table>"},
+    {"LongerNameAfterAShorterOne", "<table><tr><td bgcolor=Redish width=50>A<td>B</table>",
+     "<table><tr><td bgcolor=#FF0000 width=50>A<td>B</table>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColourNames, ::testing::ValuesIn(kColourNameCases),
+                         htmtest::CaseName());
 
 }  // namespace
