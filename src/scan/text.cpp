@@ -584,8 +584,12 @@ int32_t writePendingRun(HtmContext* cx) {
 int32_t scanSteps(HtmContext* cx) {
   InputWindow& w = cx->window;
   const OutputState& o = cx->out;
+  // The byte after the refill mark, or the input's end where that comes
+  // first: readPtr at or past it ends the steps.  A handler may refill, so it
+  // is worked out again after each.
+  const auto stepLimit = [&w] { return w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd; };
+  uint8_t* limit = stepLimit();
   for (;;) {
-    uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
     int32_t fitted;
     switch (takeRun(cx, limit)) {
       case kRunGoesOn:
@@ -602,6 +606,7 @@ int32_t scanSteps(HtmContext* cx) {
     }
     if (!fitted) return 0;
     if (cx->call.endNow) return 1;
-    if (o.outPtr >= o.outEnd || w.readPtr >= w.inputEnd || w.readPtr > w.refillMark) return 1;
+    limit = stepLimit();
+    if (o.outPtr >= o.outEnd || w.readPtr >= limit) return 1;
   }
 }
