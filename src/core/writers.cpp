@@ -1,5 +1,7 @@
 #include "core/writers.h"
 
+#include <bit>
+
 #include "core/context.h"
 
 void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
@@ -70,13 +72,18 @@ void setCharAttr(HtmContext* cx, uint8_t a) {
 }
 
 void setCharAttrs(HtmContext* cx, uint8_t s) {
-  const uint8_t open = s & kOpen;
-  if (open) {
-    for (uint8_t bit = 0x01; bit <= 0x40; bit = static_cast<uint8_t>(bit << 1))
-      if (s & bit) setCharAttr(cx, static_cast<uint8_t>(bit | kOpen));
+  // Opened from the lowest bit up, closed from the highest down; only the
+  // bits that are set are visited.
+  uint32_t bits = s & 0x7Fu;
+  if (s & kOpen) {
+    for (; bits != 0; bits &= bits - 1)
+      setCharAttr(cx, static_cast<uint8_t>((bits & (0u - bits)) | kOpen));
   } else {
-    for (uint8_t bit = 0x40; bit != 0; bit = static_cast<uint8_t>(bit >> 1))
-      if (s & bit) setCharAttr(cx, bit);
+    while (bits != 0) {
+      const uint32_t bit = 1u << (31 - std::countl_zero(bits));
+      setCharAttr(cx, static_cast<uint8_t>(bit));
+      bits &= ~bit;
+    }
   }
 }
 
