@@ -65,6 +65,26 @@ inline void putTextHere(OutputState& o, const uint8_t* bytes, uint32_t n) {
   o.lastCode = TK_TEXT;
   o.outPtr = p + n;
 }
+// The copy putRunHere makes of every short run, whatever its length: one
+// fixed copy predicts better than a copy of the run's own length.
+inline constexpr uint32_t kRunCopy = 64;
+// putTextHere for a run whose bytes are followed by at least kRunCopy - 1
+// readable bytes (a run in the input window).  A run shorter than kRunCopy
+// goes as one fixed copy of kRunCopy bytes where the reserve has room for
+// it: the bytes after the run lie past the token's end, where the next token
+// overwrites them or the fill ends before them.
+inline void putRunHere(OutputState& o, const uint8_t* bytes, uint32_t n) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_TEXT);
+  put32(p, 9 + n);
+  put32(p, n);
+  if (n < kRunCopy && static_cast<uint32_t>(o.outLimit - p) >= kRunCopy)
+    std::memcpy(p, bytes, kRunCopy);
+  else
+    std::memcpy(p, bytes, n);
+  o.lastCode = TK_TEXT;
+  o.outPtr = p + n;
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
   putTextHere(o, bytes, n);

@@ -1,6 +1,24 @@
 #include "core/writers.h"
 
+#include <bit>
+
 #include "core/context.h"
+
+namespace {
+
+// emitBare and emitWord, inline for the writers that every tag of a kind
+// calls.
+inline void putBreak(HtmContext* cx) {
+  if (uint8_t* p = beginTokenAt(cx->out, TK_BREAK, 5)) cx->out.outPtr = p;
+}
+inline void putAttr(HtmContext* cx, uint32_t v) {
+  if (uint8_t* p = beginTokenAt(cx->out, TK_ATTR, 9)) {
+    put32(p, v);
+    cx->out.outPtr = p;
+  }
+}
+
+}  // namespace
 
 void writeTextRun(HtmContext* cx, const uint8_t* bytes, int32_t n) {
   if (cx->emitEnabled != 0 && n > 0) putText(cx->out, bytes, static_cast<uint32_t>(n));
@@ -15,19 +33,19 @@ void noteTextWritten(HtmContext* cx) {
 void paraBreak(HtmContext* cx, int32_t soft) {
   WriterState& w = cx->writer;
   if (soft == 0) {
-    emitBare(cx, TK_BREAK);
+    putBreak(cx);
     w.paraFlags |= (w.paraFlags & kOneHardBreak) ? kTwoHardBreaks : kOneHardBreak;
     return;
   }
   if (w.lineHasText != 1) return;
   if (w.addressMode != 0) {
-    emitBare(cx, TK_BREAK);
+    putBreak(cx);
     return;
   }
   if (w.paraFlags & kTwoHardBreaks) {
     w.paraFlags &= static_cast<uint8_t>(~(kOneHardBreak | kTwoHardBreaks));
   } else {
-    emitBare(cx, TK_BREAK);
+    putBreak(cx);
     w.paraFlags &= static_cast<uint8_t>(~kOneHardBreak);
   }
   w.lineHasText = 0;
@@ -46,7 +64,7 @@ void setCharAttr(HtmContext* cx, uint8_t a) {
     }
     w.charAttrs |= b;
     w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
-    emitWord(cx, TK_ATTR, b + 0x8000u);
+    putAttr(cx, b + 0x8000u);
     return;
   }
   bool switchedOff = false;
@@ -66,17 +84,22 @@ void setCharAttr(HtmContext* cx, uint8_t a) {
     w.charAttrs &= static_cast<uint8_t>(~b);
     switchedOff = true;
   }
-  if (switchedOff) emitWord(cx, TK_ATTR, b);
+  if (switchedOff) putAttr(cx, b);
 }
 
 void setCharAttrs(HtmContext* cx, uint8_t s) {
-  const uint8_t open = s & kOpen;
-  if (open) {
-    for (uint8_t bit = 0x01; bit <= 0x40; bit = static_cast<uint8_t>(bit << 1))
-      if (s & bit) setCharAttr(cx, static_cast<uint8_t>(bit | kOpen));
+  // Opened from the lowest bit up, closed from the highest down; only the
+  // bits that are set are visited.
+  uint32_t bits = s & 0x7Fu;
+  if (s & kOpen) {
+    for (; bits != 0; bits &= bits - 1)
+      setCharAttr(cx, static_cast<uint8_t>((bits & (0u - bits)) | kOpen));
   } else {
-    for (uint8_t bit = 0x40; bit != 0; bit = static_cast<uint8_t>(bit >> 1))
-      if (s & bit) setCharAttr(cx, bit);
+    while (bits != 0) {
+      const uint32_t bit = 1u << (31 - std::countl_zero(bits));
+      setCharAttr(cx, static_cast<uint8_t>(bit));
+      bits &= ~bit;
+    }
   }
 }
 

@@ -9,6 +9,8 @@
 // byte-at-a-time scanner would.
 #include "scan/text.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,6 +23,13 @@
 #include "core/context.h"
 #include "input/entities.h"
 #include "scan/dispatch.h"
+
+// A run's fixed copy reads up to kRunCopy - 1 bytes past the window's last
+// byte: they are the guard and the fields after it, inside the record.
+static_assert(offsetof(HtmContext, window) + offsetof(InputWindow, inputBuffer) + kWindowSize +
+                      kRunCopy <=
+                  sizeof(HtmContext),
+              "a run's fixed copy must not read past the context");
 
 namespace {
 
@@ -60,7 +69,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     // would make calls that write nothing.
     if (cx->emitEnabled != 0) {
       if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
-      putTextHere(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+      putRunHere(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
     }
   }
   w.runStart = w.readPtr;
@@ -195,7 +204,7 @@ bool lineGoesOn(const HtmContext* cx) {
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
     noteText(cx->writer);
-    putTextHere(o, w.runStart, static_cast<uint32_t>(len));
+    putRunHere(o, w.runStart, static_cast<uint32_t>(len));
   }
   if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
     const uint8_t before = p[-1];
@@ -575,8 +584,12 @@ int32_t writePendingRun(HtmContext* cx) {
 int32_t scanSteps(HtmContext* cx) {
   InputWindow& w = cx->window;
   const OutputState& o = cx->out;
+  // The byte after the refill mark, or the input's end where that comes
+  // first: readPtr at or past it ends the steps.  A handler may refill, so it
+  // is worked out again after each.
+  const auto stepLimit = [&w] { return w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd; };
+  uint8_t* limit = stepLimit();
   for (;;) {
-    uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
     int32_t fitted;
     switch (takeRun(cx, limit)) {
       case kRunGoesOn:
@@ -593,6 +606,7 @@ int32_t scanSteps(HtmContext* cx) {
     }
     if (!fitted) return 0;
     if (cx->call.endNow) return 1;
-    if (o.outPtr >= o.outEnd || w.readPtr >= w.inputEnd || w.readPtr > w.refillMark) return 1;
+    limit = stepLimit();
+    if (o.outPtr >= o.outEnd || w.readPtr >= limit) return 1;
   }
 }

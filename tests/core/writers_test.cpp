@@ -16,9 +16,8 @@
 namespace {
 
 // A started context with a host buffer attached, as during a fill.
-class Writers : public ::testing::Test {
- protected:
-  Writers() : doc("") {
+struct AttachedContext {
+  AttachedContext() : doc("") {
     cx = doc.cx;
     cx->out.outPtr = cx->out.outStart = buffer.data();
     cx->out.outEnd = buffer.data() + 4096;
@@ -41,6 +40,8 @@ class Writers : public ::testing::Test {
   HtmContext* cx;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(4096 + HTM_FILL_RESERVE);
 };
+
+class Writers : public ::testing::Test, protected AttachedContext {};
 
 TEST_F(Writers, AttributeOpenedTwiceIsSwitchedOffByTheOuterCloseOnly) {
   setCharAttr(cx, 0x81);
@@ -80,6 +81,33 @@ TEST_F(Writers, StyleSetsOpenUpwardsAndCloseDownwards) {
   setCharAttrs(cx, 0x80 | 0x05);
   setCharAttrs(cx, 0x05);
   EXPECT_EQ(written(), "ATTR +bold\nATTR +underline\nATTR -underline\nATTR -bold\n");
+}
+
+// Every set of style bits, opened over italic already on and closed again,
+// writes what opening its bits one by one from the lowest up and closing
+// them from the highest down writes.
+TEST(StyleSets, OpenAndCloseAsTheirBitsOneByOne) {
+  const auto listing = [](auto&& write) {
+    AttachedContext w;
+    setCharAttr(w.cx, 0x80 | 0x02);
+    write(w.cx);
+    return w.written();
+  };
+  for (uint32_t set = 1; set < 0x80; ++set) {
+    const std::string together = listing([set](HtmContext* cx) {
+      setCharAttrs(cx, static_cast<uint8_t>(set | 0x80));
+      setCharAttr(cx, 0x02);
+      setCharAttrs(cx, static_cast<uint8_t>(set));
+    });
+    const std::string oneByOne = listing([set](HtmContext* cx) {
+      for (uint32_t bit = 0x01; bit <= 0x40; bit <<= 1)
+        if (set & bit) setCharAttr(cx, static_cast<uint8_t>(bit | 0x80));
+      setCharAttr(cx, 0x02);
+      for (uint32_t bit = 0x40; bit != 0; bit >>= 1)
+        if (set & bit) setCharAttr(cx, static_cast<uint8_t>(bit));
+    });
+    EXPECT_EQ(together, oneByOne) << "style bits 0x" << std::hex << set;
+  }
 }
 
 TEST_F(Writers, AlignmentClosesPopOnlyTheirOwnKindOnTop) {
