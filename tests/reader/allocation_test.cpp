@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "links/link_run.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -135,7 +136,14 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
-class AllocationFailures : public ::testing::TestWithParam<Case> {};
+// The documents' mail links are activated too: a stand-in mail program
+// takes them, so no test starts the desktop's mail client.
+class AllocationFailures : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { linktest::writeFakeMailProgram(dir); }
+  linktest::TempDir dir;
+  linktest::ScopedPath path{dir.path()};
+};
 
 TEST_P(AllocationFailures, EachFailedAllocationIsSafeAndReported) {
   const Case& c = GetParam();
