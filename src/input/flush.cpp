@@ -10,6 +10,9 @@ namespace {
 int32_t wholeCharacters(const HtmContext* cx, int32_t room) {
   const InputWindow& w = cx->window;
   const int32_t len = static_cast<int32_t>(w.readPtr - w.runStart);
+  // Without lead bytes every byte is a character: the call's last run part
+  // is cut without a look at each of its bytes.
+  if (cx->fillClasses.firstLead >= 256) return room < len ? room : len;
   int32_t count = 0;
   while (count < room && count < len) count += isLead(cx->fillClasses, w.runStart[count]) ? 2 : 1;
   return count < len ? count : len;
