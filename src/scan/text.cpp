@@ -101,6 +101,22 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   return p;
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes at q, the odd places (bits 1, 3, ... 15) whose byte
+// lies in neither lead-byte range [low, low + span]: there the run of
+// double-byte characters from q - 1 ends.
+[[gnu::always_inline]] inline uint32_t oddPlacesWithoutLead(const uint8_t* q, __m128i low0,
+                                                            __m128i span0, __m128i low1,
+                                                            __m128i span1) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i d0 = _mm_sub_epi8(x, low0);
+  const __m128i d1 = _mm_sub_epi8(x, low1);
+  const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d0, span0), d0),
+                                  _mm_cmpeq_epi8(_mm_min_epu8(d1, span1), d1));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(in)) & 0xAAAAu;
+}
+#endif
+
 #if HTM_WIDE_BLOCKS
 // skipLeadStretch with AVX2: the lead bytes of sixteen characters (the odd
 // places of the thirty-two bytes from p + 1) at once, then of eight.
@@ -125,12 +141,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     p += 32;
   }
   if (limit - p > 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i d0 = _mm_sub_epi8(x, low0);
-    const __m128i d1 = _mm_sub_epi8(x, low1);
-    const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d0, span0), d0),
-                                    _mm_cmpeq_epi8(_mm_min_epu8(d1, span1), d1));
-    const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(in)) & 0xAAAAu;
+    const uint32_t other = oddPlacesWithoutLead(p + 1, low0, span0, low1, span1);
     if (other != 0) return p + __builtin_ctz(other) + 1;
     p += 16;
   }
@@ -161,12 +172,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     const __m128i low1 = row(t.leadLow[1]);
     const __m128i span1 = row(t.leadSpan[1]);
     while (limit - p > 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-      const __m128i d0 = _mm_sub_epi8(x, low0);
-      const __m128i d1 = _mm_sub_epi8(x, low1);
-      const __m128i in = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d0, span0), d0),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(d1, span1), d1));
-      const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(in)) & 0xAAAAu;
+      const uint32_t other = oddPlacesWithoutLead(p + 1, low0, span0, low1, span1);
       if (other != 0) return p + __builtin_ctz(other) + 1;
       p += 16;
     }
