@@ -52,6 +52,9 @@ struct ViewStream {
 inline int64_t readDocument(const std::string& doc, std::vector<uint8_t>& buffer, int32_t size,
                             uint32_t flags, bool askSummary = false, size_t* peakBytes = nullptr) {
   htmhost::Host host;
+  // A host that converts documents fills and holds back no blocks; the
+  // reference host does so only to catch faults in tests.
+  host.allocator().setChecking(false);
   ViewStream stream(doc);
   int32_t flag = 0;
   HtmContext* cx =

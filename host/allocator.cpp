@@ -56,7 +56,7 @@ bool Allocator::shouldFail() {
 void* Allocator::take(size_t size, bool flagged, uint32_t flag) {
   void* block = std::malloc(std::max<size_t>(size, 1));
   if (block == nullptr) return nullptr;
-  std::memset(block, kFreshByte, size);
+  if (checking_) std::memset(block, kFreshByte, size);
   live_[block] = Block{size, flagged, flag};
   liveBytes_ += size;
   peakBytes_ = std::max(peakBytes_, liveBytes_);
@@ -64,6 +64,10 @@ void* Allocator::take(size_t size, bool flagged, uint32_t flag) {
 }
 
 void Allocator::retire(void* block, size_t size) {
+  if (!checking_) {
+    std::free(block);
+    return;
+  }
   std::memset(block, kFreedByte, size);
   quarantine_.emplace_back(block, size);
   quarantineBytes_ += size;
@@ -119,6 +123,14 @@ void Allocator::release(void* block) {
   liveBytes_ -= size;
   ++frees_;
   retire(block, size);
+}
+
+void Allocator::setChecking(bool on) {
+  checking_ = on;
+  if (on) return;
+  for (auto& held : quarantine_) std::free(held.first);
+  quarantine_.clear();
+  quarantineBytes_ = 0;
 }
 
 void Allocator::failAt(uint64_t n) {

@@ -12,6 +12,11 @@
 // are not reused at once and a second free of the same block is seen as
 // such.  The byte bound keeps a reader that regrows one large block from
 // leaving many old copies of it held.
+//
+// A host that only converts documents (the benchmarks, htmread) turns the
+// filling and holding back off: blocks go to and from the system as they
+// would in any host, and the counts, the live-block checks and fault
+// injection stay.
 #pragma once
 
 #include <htmreader/htmreader.h>
@@ -58,6 +63,10 @@ class Allocator {
   // (1-based) returns null; 0 turns it off.  failFrom(n): that call and every
   // later one return null; 0 turns it off.
   void failAt(uint64_t n);
+  // Whether new and released blocks are filled and released ones held back
+  // (on by default).  Turning it off gives every held-back block back.
+  void setChecking(bool on);
+  bool checking() const { return checking_; }
   void failFrom(uint64_t n);
   void clearFailures();
 
@@ -104,6 +113,7 @@ class Allocator {
   uint64_t failFromCall_ = 0;  // 0: off
   size_t liveBytes_ = 0;
   size_t peakBytes_ = 0;
+  bool checking_ = true;
 };
 
 }  // namespace htmhost

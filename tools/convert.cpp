@@ -89,6 +89,7 @@ int convertStream(htmhost::InputStream& source, const std::string& name, const s
   }
 
   htmhost::Host host;
+  host.allocator().setChecking(false);  // blocks are neither filled nor held back
   host.notifier().keepEvents(false);
   if (options.charset || options.format->convertsText)
     host.setDefaultCharset(settings.defaultCharset);

@@ -36,6 +36,7 @@ std::optional<DocumentScan> scanDocument(HostStream* stream, const htmhost::RunO
   DocumentScan scan;
   ColourSet colours(scan.colours);
   htmhost::Host host;
+  host.allocator().setChecking(false);  // blocks are neither filled nor held back
   host.setDefaultCharset(defaultCharset);
   host.notifier().keepEvents(false);
   host.notifier().observe([&colours](const htmhost::Event& e) {

@@ -195,6 +195,31 @@ TEST_F(AllocatorTest, HeldBackBlocksStayWithinTheirCountAndTheirBytes) {
   EXPECT_EQ(allocator.liveBlocks(), 0u);
 }
 
+// A converting host turns the filling and holding back off; what it counts
+// and the checks on each free stay.
+TEST_F(AllocatorTest, WithoutCheckingBlocksGoStraightBackAndAreStillCounted) {
+  for (int i = 0; i < 5; ++i) free(alloc(16));
+  ASSERT_EQ(allocator.heldBlocks(), 5u);
+  allocator.setChecking(false);
+  EXPECT_EQ(allocator.heldBlocks(), 0u) << "turning it off gives the held blocks back";
+  EXPECT_EQ(allocator.heldBytes(), 0u);
+
+  void* a = alloc(100);
+  void* b = realloc(alloc(10), 20);
+  EXPECT_EQ(allocator.liveBlocks(), 2u);
+  EXPECT_EQ(allocator.liveBytes(), 120u);
+  free(a);
+  free(b);
+  EXPECT_EQ(allocator.heldBlocks(), 0u) << "released blocks are not held back";
+  EXPECT_EQ(allocator.liveBlocks(), 0u);
+  EXPECT_EQ(allocator.peakBytes(), 130u);
+  free(a);
+  EXPECT_EQ(allocator.badFrees(), 1u) << "a free of a block no longer live is still seen";
+
+  allocator.failAt(1);
+  EXPECT_EQ(alloc(8), nullptr) << "fault injection still works";
+}
+
 TEST(AllocatorContext, IsFoundThroughTheAddressOfAllocContext) {
   HostServices services{};
   Allocator allocator;
