@@ -19,7 +19,7 @@ constexpr int32_t kCoveredRunBytes = 5 + 10 + 10 + 12;
 void emitCells(HtmContext* cx, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     makeTableRoom(cx, 5);
-    emitBare(cx, TK_CELL);
+    emitCell(cx);
   }
 }
 
@@ -55,7 +55,7 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
       if (col < kSpanColumns && spans[col].spanStart != 0) more = false;
     }
     makeTableRoom(cx, kCoveredRunBytes);
-    emitBare(cx, TK_CELL);
+    emitCell(cx);
     registerBorder(cx, mask);
     if (spanShade != 0) {
       emitShade(cx, spanShade);
@@ -116,7 +116,7 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
   if (r.currentColumn < r.columnCount) {
     if (t.tableDefPending == 0) {
       makeTableRoom(cx, 5 + 10);
-      emitBare(cx, TK_CELL);
+      emitCell(cx);
       ++r.currentColumn;
     }
     if (needBorder) {
@@ -151,7 +151,7 @@ void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, boo
     return;
   }
   makeTableRoom(cx, 5 + 10);
-  emitBare(cx, TK_CELL);
+  emitCell(cx);
   ++r.currentColumn;
   makeTableRoom(cx, 12 + 10);
   if (shadeChanged) emitShade(cx, r.cellShade);

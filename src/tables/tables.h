@@ -105,8 +105,6 @@ void registerBorder(HtmContext* cx, uint8_t mask);
 // Reads a colour value at readPtr and registers it as a shading; the id goes
 // to lastShadeId.  Leaves lastShadeId alone when there is no colour.
 void registerShading(HtmContext* cx);
-void emitShade(HtmContext* cx, uint32_t shadeId);
-void emitBorderId(HtmContext* cx, uint32_t borderId);
 
 // Moves the output into the next cell, entering cells covered by row spans
 // and skipping the previous cell's merged columns on the way.
