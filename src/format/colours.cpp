@@ -2,6 +2,8 @@
 #include "format/colours.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/context.h"
 #include "input/names.h"
@@ -63,9 +65,34 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 }
 
 // The length of the row's name when the input begins with it, as
-// compareName finds it equal; -1 when it does not.
+// compareName finds it equal; -1 when it does not.  With eight bytes of
+// input, its first eight bytes are compared with the name's at once: each
+// byte pair as the loop below compares it (folded with 0x20, a NUL in the
+// input never equal), over the name's bytes before its NUL padding.
 int32_t lengthBegun(const ColourRow& row, const uint8_t* input, int32_t available) {
-  for (int32_t i = 0; i < kColourNameSize; ++i) {
+  int32_t from = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (available >= 8) {
+      constexpr uint64_t kOnes = 0x0101010101010101u;
+      constexpr uint64_t kHighs = 0x8080808080808080u;
+      constexpr uint64_t kFold = 0x2020202020202020u;
+      uint64_t name = 0;
+      uint64_t in = 0;
+      std::memcpy(&name, row.name, 8);
+      std::memcpy(&in, input, 8);
+      // 0x80 in every byte of the name that is not NUL: a prefix, as no
+      // name holds a NUL.
+      const uint64_t named = (((name & ~kHighs) + ~kHighs) | name) & kHighs;
+      const uint64_t mask = (named >> 7) * 0xFF;
+      // 0x80 in a NUL byte of the input; a byte after one may be marked
+      // too, which inside the prefix changes nothing.
+      const uint64_t nulIn = (in - kOnes) & ~in & kHighs;
+      if ((((name | kFold) ^ (in | kFold)) & mask) != 0 || (nulIn & mask) != 0) return -1;
+      if (mask != ~uint64_t{0}) return std::countr_one(mask) / 8;
+      from = 8;
+    }
+  }
+  for (int32_t i = from; i < kColourNameSize; ++i) {
     const uint8_t p = static_cast<uint8_t>(row.name[i]);
     if (p == 0) return i;
     if (i == available) return -1;
