@@ -5,6 +5,8 @@
 // 0-based position of the new one (index 0 for the table's first cell,
 // which the definition itself enters).  Columns from 256 on have no row-span
 // state: they count as uncovered and record nothing.
+#include "tables/advance.h"
+
 #include "core/context.h"
 #include "core/tokens.h"
 #include "tables/room.h"
@@ -78,9 +80,9 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
   return shadeChanged;
 }
 
-// Every case of advanceCell.
-[[gnu::noinline]] void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra,
-                                 bool shadeChanged) {
+}  // namespace
+
+void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   bool needBorder = false;
@@ -132,27 +134,5 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
     emitMerge(cx, colspanExtra);
     t.pendingColspan = colspanExtra;
   }
-  if (shadeChanged) emitShade(cx, r.cellShade);
-}
-
-}  // namespace
-
-void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged) {
-  TableState& t = cx->tables;
-  TableRecord& r = t.table;
-  // Most cells span nothing and enter an uncovered column of a row with
-  // room: one cell token, and the shading when it changed.
-  const bool plain =
-      rowspanExtra == 0 && colspanExtra == 0 && t.pendingColspan == 0 && t.tableDefPending == 0 &&
-      t.borderResetPending == 0 && r.currentColumn < r.columnCount &&
-      (r.currentColumn >= kSpanColumns || t.columnSpans[r.currentColumn].rowsLeft == 0);
-  if (!plain) {
-    enterCell(cx, rowspanExtra, colspanExtra, shadeChanged);
-    return;
-  }
-  makeTableRoom(cx, 5 + 10);
-  emitCell(cx);
-  ++r.currentColumn;
-  makeTableRoom(cx, 12 + 10);
   if (shadeChanged) emitShade(cx, r.cellShade);
 }
