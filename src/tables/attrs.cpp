@@ -19,6 +19,7 @@
 #include "format/styles.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
+#include "tables/attrs.h"
 #include "tables/tables.h"
 
 namespace {
@@ -377,9 +378,9 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
   }
 }
 
-// The attributes from readPtr to the tag's end.
-[[gnu::noinline]] int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra,
-                                       int32_t kind) {
+}  // namespace
+
+int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
   InputWindow& w = cx->window;
   TableState& t = cx->tables;
   int32_t result = 1;
@@ -477,27 +478,4 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
     *colspanExtra = columns;
   }
   return result;
-}
-
-}  // namespace
-
-int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
-  TableState& t = cx->tables;
-  TableRecord& r = t.table;
-  cx->style.lastShadeId = 0;
-  if (t.tableDepth == 0 && r.tableShade != 0) {
-    if (kind == 1) r.rowShade = r.tableShade;
-    if (kind == kCellKind && r.rowShade != 0) r.cellShade = r.rowShade;
-  }
-  // Most cell and row tags have no attributes: the loop would stop on the
-  // '>' at once.
-  const InputWindow& w = cx->window;
-  if (w.readPtr < w.inputEnd && *w.readPtr == '>') {
-    if (kind == kCellKind) {
-      *rowspanExtra = 0;
-      *colspanExtra = 0;
-    }
-    return 1;
-  }
-  return readAttrList(cx, rowspanExtra, colspanExtra, kind);
 }

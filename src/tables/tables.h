@@ -106,10 +106,6 @@ void registerBorder(HtmContext* cx, uint8_t mask);
 // to lastShadeId.  Leaves lastShadeId alone when there is no colour.
 void registerShading(HtmContext* cx);
 
-// Reads the attributes of a table (kind 0), row (1) or cell (2) tag; 0 when
-// a '<' came before the tag's '>' or the input ended inside the tag.
-int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind);
-
 // Measures the table ahead: column count, widths and a caption.  1 when the
 // table can be laid out, 0 when it is given up (tableDepth is -1 again).  The
 // input is put back exactly in either case.

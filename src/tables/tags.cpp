@@ -8,6 +8,7 @@
 #include "format/fonttags.h"
 #include "format/styles.h"
 #include "tables/advance.h"
+#include "tables/attrs.h"
 #include "tables/room.h"
 #include "tables/tables.h"
 
