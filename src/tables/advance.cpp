@@ -35,6 +35,16 @@ void emitMerge(HtmContext* cx, int32_t k) {
   }
 }
 
+// registerBorder(cx, kAllSides), without the call when the id is known.
+void registerFullBorder(HtmContext* cx) {
+  const TableState& t = cx->tables;
+  const uint32_t id = t.borderIdCache[t.table.border != 0 ? 1 : 0];
+  if (id != 0)
+    emitBorderId(cx, id);
+  else
+    registerBorder(cx, kAllSides);
+}
+
 // Enters the cells under row spans that start at the current column.
 // Returns the new shadeChanged.
 bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
@@ -124,7 +134,7 @@ void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool 
     if (needBorder) {
       registerBorder(cx, mask);
     } else if (t.borderResetPending == 1) {
-      registerBorder(cx, kAllSides);
+      registerFullBorder(cx);
       t.borderResetPending = 0;
     }
   }
