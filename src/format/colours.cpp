@@ -35,7 +35,7 @@ constexpr std::array<uint8_t, 256> hexValues() {
 constexpr std::array<uint8_t, 256> kHexValues = hexValues();
 
 // Reads six digits at p as 0xRRGGBB; false when one of them is not a digit.
-bool sixDigits(const uint8_t* p, uint32_t* value) {
+[[gnu::always_inline]] inline bool sixDigits(const uint8_t* p, uint32_t* value) {
   const uint32_t d0 = kHexValues[p[0]], d1 = kHexValues[p[1]], d2 = kHexValues[p[2]];
   const uint32_t d3 = kHexValues[p[3]], d4 = kHexValues[p[4]], d5 = kHexValues[p[5]];
   if (((d0 | d1 | d2 | d3 | d4 | d5) & 0x80) != 0) return false;
@@ -166,9 +166,12 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
   return parseColourAt(cx, out, &nameEnd);
 }
 
-int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
+namespace {
+
+// parseColourAt from the lead-in loop on, for every value but six digits
+// that lie well inside the window.
+[[gnu::noinline]] int32_t parseColourRest(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;
-  *nameEnd = nullptr;
   for (;;) {
     uint8_t* p = w.readPtr;
     const uint8_t* const end = w.inputEnd;
@@ -183,7 +186,7 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   const uint8_t* start = w.readPtr;
   // Most values are six digits that lie whole in the window.
   uint32_t rgb = 0;
-  if (w.inputEnd - w.readPtr >= 6 && sixDigits(w.readPtr, &rgb)) {
+  if (w.inputEnd - w.readPtr >= 6 && kHexValues[*w.readPtr] < 16 && sixDigits(w.readPtr, &rgb)) {
     w.readPtr += 6;
     *out = fromRgb(rgb);
     return 1;
@@ -218,4 +221,25 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
          static_cast<uint32_t>(c.blue) << 16;
   return 1;
+}
+
+}  // namespace
+
+int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
+  InputWindow& w = cx->window;
+  *nameEnd = nullptr;
+  // Most values are six digits with a name's look-ahead after them in the
+  // window, where none of the steps of parseColourRest could refill: those
+  // are read here.
+  uint8_t* p = w.readPtr;
+  const uint8_t* const end = w.inputEnd;
+  while (p < end && kLeadIns[*p] != 0) ++p;
+  w.readPtr = p;
+  uint32_t rgb = 0;
+  if (end - p >= kColourLookAhead && kHexValues[*p] < 16 && sixDigits(p, &rgb)) {
+    w.readPtr = p + 6;
+    *out = fromRgb(rgb);
+    return 1;
+  }
+  return parseColourRest(cx, out, nameEnd);
 }

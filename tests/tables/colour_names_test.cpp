@@ -1,4 +1,4 @@
-// Colour names are found as the longest built-in name the value begins
+// Colour values.  Names are found as the longest built-in name the value begins
 // with, letters compared without case.  With eight bytes of the value in
 // the window its first eight are compared with a name's at once; each case
 // is read with a tail that leaves eight bytes or more and cut at the end of
@@ -93,6 +93,56 @@ TEST_P(ColourNameRows, MatchAsThePlainSearchWithAndWithoutEightBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColourNameRows, ::testing::ValuesIn(kNameCases),
+                         htmtest::CaseName());
+
+// Six digits well inside the window are read before the lead-in loop's
+// general path; at the end of the input that path reads them.  Both must
+// give the same colour and leave readPtr at the same byte.
+struct DigitsCase {
+  const char* name;
+  const char* value;
+  uint32_t colour;  // 0x00BBGGRR; 0 for no colour
+};
+
+void PrintTo(const DigitsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const DigitsCase kDigitsCases[] = {
+    {"HashAndQuotes", "=\"#ffffcc\"", 0xCCFFFF},
+    {"BareCapitals", "=A0B1C2", 0xC2B1A0},
+    {"BlanksAndSingleQuote", "= '#336699'", 0x996633},
+    {"FiveDigitsAndALetter", "=#12345g", 0},
+    {"SevenDigits", "=1234567", 0x563412},
+    {"LetterThatIsNoDigit", "=\"#g0g0g0\"", 0},
+};
+
+class ColourDigits : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(ColourDigits, ReadTheSameWithAndWithoutTheLookAhead) {
+  const DigitsCase& d = GetParam();
+  for (const std::string& tail : {std::string(40, ' ') + ">", std::string()}) {
+    scantest::WindowContext c(std::string(d.value) + tail);
+    InputWindow& w = c.window();
+    w.readPtr = c.at(0);
+    uint32_t colour = 0;
+    const uint8_t* nameEnd = nullptr;
+    const int32_t ok = parseColourAt(c.cx(), &colour, &nameEnd);
+    const char* const where = tail.empty() ? "at the end" : "with a tail";
+    if (d.colour == 0) {
+      EXPECT_EQ(ok, 0) << where;
+      continue;
+    }
+    ASSERT_EQ(ok, 1) << where;
+    EXPECT_EQ(colour, d.colour) << where;
+    const std::string value = d.value;
+    const size_t digits = value.find_first_of("0123456789abcdefABCDEF");
+    EXPECT_EQ(c.offsetOf(w.readPtr), static_cast<int32_t>(digits + 6)) << where;
+    EXPECT_EQ(nameEnd, nullptr) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColourDigits, ::testing::ValuesIn(kDigitsCases),
                          htmtest::CaseName());
 
 }  // namespace
