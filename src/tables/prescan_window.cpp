@@ -159,7 +159,11 @@ const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* en
       p = numberIn(p + 6, end, &v);
       if (p == nullptr) return nullptr;
       a->rowsExtra = v - 1;
+    } else {
+      continue;
     }
+    // A value most often ends the tag: numberIn left p inside the window.
+    if (*p == '>') return p + 1;
   }
 }
 
