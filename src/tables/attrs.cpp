@@ -335,7 +335,14 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
             t.tableBorderAttr = 1;
           } else if (shortNameAt<"gcolor">(p)) {
             w.readPtr = const_cast<uint8_t*>(p + 6);
+            const uint32_t refills = w.refillCount;
             registerShading(cx);
+            // Without a refill the colour leaves the window as it was and
+            // stops short of the tag's end: the end found still holds.
+            if (w.refillCount == refills && w.readPtr <= e) {
+              p = w.readPtr;
+              break;
+            }
             calledOut = true;
           }
           break;

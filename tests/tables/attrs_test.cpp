@@ -47,6 +47,12 @@ const AttrCase kAttrCases[] = {
     {"PendingNameWaitsForItsEquals", "<table><tr><td@ colspan x @=2@>a<td>b<tr><td>c</table>"},
     // The pre-scan does not read row tags: a '<' inside one ends it there.
     {"LessThanInsideARowTag", "<table><tr><td>a<tr@ bgcolor=red@ <td>b<td>c</table>"},
+    // For some positions the colour's look-ahead refills the window while
+    // the tag's end is already in it; the align value then takes that end.
+    {"ColourReadAheadBeforeAnAlignTakingTheEnd",
+     "<table><tr><td>a<td@ bgcolor=red align=>right bgcolor=navy@>b<td>c</table>"},
+    {"AlignTakingTheEndBeforeLongText",
+     "<table><tr><td>a<td@ bgcolor=red align=>right@@@@@x<td>b<tr><td>c</table>"},
     {"ColourNameAgainstTheTagEnd", "<table><tr><td>a<td@ bgcolor=Silver>b<td>c<tr><td>d</table>"},
 };
 
@@ -75,7 +81,9 @@ TEST_P(TableAttrs, ReadTheSameWhereverTheWindowEnds) {
   // The comment puts the table's first byte at `shift` + 7.
   const Logged first = read("<!---->" + table);
   ASSERT_NE(first.listing.find("TEXT \"a\""), std::string::npos) << first.listing;
-  for (size_t shift = 1; shift < 3100; shift += 23) {
+  // Every shift: a colour's look-ahead refills the window inside a tag at a
+  // few positions only.
+  for (size_t shift = 1; shift < 3100; ++shift) {
     const Logged r = read("<!--" + std::string(shift, ' ') + "-->" + table);
     EXPECT_EQ(r.listing, first.listing) << "shift " << shift;
     EXPECT_EQ(r.log.shadeColours, first.log.shadeColours) << "shift " << shift;
