@@ -98,7 +98,8 @@ constexpr std::array<uint8_t, 256> numberLeadIns() {
 constexpr std::array<uint8_t, 256> kNumberLeadIns = numberLeadIns();
 
 // readNumber on window bytes: null where it would have read ahead.
-const uint8_t* numberIn(const uint8_t* p, const uint8_t* end, int32_t* out) {
+[[gnu::always_inline]] inline const uint8_t* numberIn(const uint8_t* p, const uint8_t* end,
+                                                      int32_t* out) {
   while (p < end && kNumberLeadIns[*p] != 0) ++p;
   int64_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') {
