@@ -26,12 +26,13 @@ void emitCells(HtmContext* cx, int32_t n) {
 }
 
 void emitMerge(HtmContext* cx, int32_t k) {
-  if (uint8_t* p = beginToken(cx, TK_MERGE, 12)) {
+  OutputState& o = cx->out;
+  if (uint8_t* p = beginTokenAt(o, TK_MERGE, 12)) {
     put32(p, static_cast<uint32_t>(k));
     put8(p, 0);
     put8(p, 0);
     put8(p, 0);
-    endToken(cx, p);
+    o.outPtr = p;
   }
 }
 
