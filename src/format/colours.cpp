@@ -2,6 +2,8 @@
 #include "format/colours.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/context.h"
 #include "input/names.h"
@@ -33,7 +35,7 @@ constexpr std::array<uint8_t, 256> hexValues() {
 constexpr std::array<uint8_t, 256> kHexValues = hexValues();
 
 // Reads six digits at p as 0xRRGGBB; false when one of them is not a digit.
-bool sixDigits(const uint8_t* p, uint32_t* value) {
+[[gnu::always_inline]] inline bool sixDigits(const uint8_t* p, uint32_t* value) {
   const uint32_t d0 = kHexValues[p[0]], d1 = kHexValues[p[1]], d2 = kHexValues[p[2]];
   const uint32_t d3 = kHexValues[p[3]], d4 = kHexValues[p[4]], d5 = kHexValues[p[5]];
   if (((d0 | d1 | d2 | d3 | d4 | d5) & 0x80) != 0) return false;
@@ -63,9 +65,34 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 }
 
 // The length of the row's name when the input begins with it, as
-// compareName finds it equal; -1 when it does not.
+// compareName finds it equal; -1 when it does not.  With eight bytes of
+// input, its first eight bytes are compared with the name's at once: each
+// byte pair as the loop below compares it (folded with 0x20, a NUL in the
+// input never equal), over the name's bytes before its NUL padding.
 int32_t lengthBegun(const ColourRow& row, const uint8_t* input, int32_t available) {
-  for (int32_t i = 0; i < kColourNameSize; ++i) {
+  int32_t from = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (available >= 8) {
+      constexpr uint64_t kOnes = 0x0101010101010101u;
+      constexpr uint64_t kHighs = 0x8080808080808080u;
+      constexpr uint64_t kFold = 0x2020202020202020u;
+      uint64_t name = 0;
+      uint64_t in = 0;
+      std::memcpy(&name, row.name, 8);
+      std::memcpy(&in, input, 8);
+      // 0x80 in every byte of the name that is not NUL: a prefix, as no
+      // name holds a NUL.
+      const uint64_t named = (((name & ~kHighs) + ~kHighs) | name) & kHighs;
+      const uint64_t mask = (named >> 7) * 0xFF;
+      // 0x80 in a NUL byte of the input; a byte after one may be marked
+      // too, which inside the prefix changes nothing.
+      const uint64_t nulIn = (in - kOnes) & ~in & kHighs;
+      if ((((name | kFold) ^ (in | kFold)) & mask) != 0 || (nulIn & mask) != 0) return -1;
+      if (mask != ~uint64_t{0}) return std::countr_one(mask) / 8;
+      from = 8;
+    }
+  }
+  for (int32_t i = from; i < kColourNameSize; ++i) {
     const uint8_t p = static_cast<uint8_t>(row.name[i]);
     if (p == 0) return i;
     if (i == available) return -1;
@@ -139,9 +166,12 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
   return parseColourAt(cx, out, &nameEnd);
 }
 
-int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
+namespace {
+
+// parseColourAt from the lead-in loop on, for every value but six digits
+// that lie well inside the window.
+[[gnu::noinline]] int32_t parseColourRest(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;
-  *nameEnd = nullptr;
   for (;;) {
     uint8_t* p = w.readPtr;
     const uint8_t* const end = w.inputEnd;
@@ -156,7 +186,7 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   const uint8_t* start = w.readPtr;
   // Most values are six digits that lie whole in the window.
   uint32_t rgb = 0;
-  if (w.inputEnd - w.readPtr >= 6 && sixDigits(w.readPtr, &rgb)) {
+  if (w.inputEnd - w.readPtr >= 6 && kHexValues[*w.readPtr] < 16 && sixDigits(w.readPtr, &rgb)) {
     w.readPtr += 6;
     *out = fromRgb(rgb);
     return 1;
@@ -191,4 +221,25 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
          static_cast<uint32_t>(c.blue) << 16;
   return 1;
+}
+
+}  // namespace
+
+int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
+  InputWindow& w = cx->window;
+  *nameEnd = nullptr;
+  // Most values are six digits with a name's look-ahead after them in the
+  // window, where none of the steps of parseColourRest could refill: those
+  // are read here.
+  uint8_t* p = w.readPtr;
+  const uint8_t* const end = w.inputEnd;
+  while (p < end && kLeadIns[*p] != 0) ++p;
+  w.readPtr = p;
+  uint32_t rgb = 0;
+  if (end - p >= kColourLookAhead && kHexValues[*p] < 16 && sixDigits(p, &rgb)) {
+    w.readPtr = p + 6;
+    *out = fromRgb(rgb);
+    return 1;
+  }
+  return parseColourRest(cx, out, nameEnd);
 }

@@ -5,6 +5,8 @@
 // 0-based position of the new one (index 0 for the table's first cell,
 // which the definition itself enters).  Columns from 256 on have no row-span
 // state: they count as uncovered and record nothing.
+#include "tables/advance.h"
+
 #include "core/context.h"
 #include "core/tokens.h"
 #include "tables/room.h"
@@ -19,18 +21,29 @@ constexpr int32_t kCoveredRunBytes = 5 + 10 + 10 + 12;
 void emitCells(HtmContext* cx, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     makeTableRoom(cx, 5);
-    emitBare(cx, TK_CELL);
+    emitCell(cx);
   }
 }
 
 void emitMerge(HtmContext* cx, int32_t k) {
-  if (uint8_t* p = beginToken(cx, TK_MERGE, 12)) {
+  OutputState& o = cx->out;
+  if (uint8_t* p = beginTokenAt(o, TK_MERGE, 12)) {
     put32(p, static_cast<uint32_t>(k));
     put8(p, 0);
     put8(p, 0);
     put8(p, 0);
-    endToken(cx, p);
+    o.outPtr = p;
   }
+}
+
+// registerBorder(cx, kAllSides), without the call when the id is known.
+void registerFullBorder(HtmContext* cx) {
+  const TableState& t = cx->tables;
+  const uint32_t id = t.borderIdCache[t.table.border != 0 ? 1 : 0];
+  if (id != 0)
+    emitBorderId(cx, id);
+  else
+    registerBorder(cx, kAllSides);
 }
 
 // Enters the cells under row spans that start at the current column.
@@ -55,7 +68,7 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
       if (col < kSpanColumns && spans[col].spanStart != 0) more = false;
     }
     makeTableRoom(cx, kCoveredRunBytes);
-    emitBare(cx, TK_CELL);
+    emitCell(cx);
     registerBorder(cx, mask);
     if (spanShade != 0) {
       emitShade(cx, spanShade);
@@ -78,9 +91,9 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
   return shadeChanged;
 }
 
-// Every case of advanceCell.
-[[gnu::noinline]] void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra,
-                                 bool shadeChanged) {
+}  // namespace
+
+void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   bool needBorder = false;
@@ -116,13 +129,13 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
   if (r.currentColumn < r.columnCount) {
     if (t.tableDefPending == 0) {
       makeTableRoom(cx, 5 + 10);
-      emitBare(cx, TK_CELL);
+      emitCell(cx);
       ++r.currentColumn;
     }
     if (needBorder) {
       registerBorder(cx, mask);
     } else if (t.borderResetPending == 1) {
-      registerBorder(cx, kAllSides);
+      registerFullBorder(cx);
       t.borderResetPending = 0;
     }
   }
@@ -132,27 +145,5 @@ bool skipCoveredCells(HtmContext* cx, bool shadeChanged) {
     emitMerge(cx, colspanExtra);
     t.pendingColspan = colspanExtra;
   }
-  if (shadeChanged) emitShade(cx, r.cellShade);
-}
-
-}  // namespace
-
-void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged) {
-  TableState& t = cx->tables;
-  TableRecord& r = t.table;
-  // Most cells span nothing and enter an uncovered column of a row with
-  // room: one cell token, and the shading when it changed.
-  const bool plain =
-      rowspanExtra == 0 && colspanExtra == 0 && t.pendingColspan == 0 && t.tableDefPending == 0 &&
-      t.borderResetPending == 0 && r.currentColumn < r.columnCount &&
-      (r.currentColumn >= kSpanColumns || t.columnSpans[r.currentColumn].rowsLeft == 0);
-  if (!plain) {
-    enterCell(cx, rowspanExtra, colspanExtra, shadeChanged);
-    return;
-  }
-  makeTableRoom(cx, 5 + 10);
-  emitBare(cx, TK_CELL);
-  ++r.currentColumn;
-  makeTableRoom(cx, 12 + 10);
   if (shadeChanged) emitShade(cx, r.cellShade);
 }

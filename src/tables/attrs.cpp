@@ -3,13 +3,23 @@
 // recognised name is acted on at the '=' that follows it.  Every read goes
 // through haveTagBytes, so a tag longer than the window's look-ahead is
 // still read to its end.
+//
+// Most tags lie whole in the window, far from its end: those are read by
+// the same steps on a local pointer (attrsInWindow), where none of the
+// steps could have read ahead, and the loop through haveTagBytes takes over
+// wherever that is not certain.
 #include <array>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/context.h"
 #include "format/styles.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
+#include "tables/attrs.h"
 #include "tables/tables.h"
 
 namespace {
@@ -141,17 +151,259 @@ uint8_t* passNonStops(uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-// The attributes from readPtr to the tag's end.
-[[gnu::noinline]] int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra,
-                                       int32_t kind) {
+// What the attribute loop carries from byte to byte.
+struct AttrScan {
+  Pending pending = kNone;  // the name whose value the next '=' starts
+  uint8_t rows = 0;         // rowspan - 1, kept to one byte
+  int32_t columns = 0;      // colspan - 1
+};
+
+// The span of a colspan or rowspan value.
+void takeSpan(AttrScan& a, int32_t v) {
+  if (a.pending == kColspan)
+    a.columns = v > 1 ? v - 1 : 0;
+  else
+    // The counter is one byte: a longer span keeps its low byte.
+    a.rows = v >= 1 ? static_cast<uint8_t>(v - 1) : 0;
+}
+
+// Bytes that may follow a tag's end in the window before attrsInWindow
+// reads the tag: more than any step of the loop looks ahead of a byte up to
+// one past the end (a name's rest, "none").
+constexpr int32_t kWindowSlack = 16;
+
+// The first '<' or '>' from p on, if it lies kWindowSlack bytes or more
+// before end; null otherwise.
+const uint8_t* tagEndIn(const uint8_t* p, const uint8_t* end) {
+  const uint8_t* const last = end - kWindowSlack;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  for (; p + 16 <= end; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const uint32_t mask = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt))));
+    if (mask != 0) {
+      const uint8_t* const found = p + __builtin_ctz(mask);
+      return found < last ? found : nullptr;
+    }
+    if (p >= last) return nullptr;
+  }
+#endif
+  for (; p < last; ++p)
+    if (*p == '<' || *p == '>') return p;
+  return nullptr;
+}
+
+bool isLetter(uint8_t b) {
+  const uint8_t lower = static_cast<uint8_t>(b | 0x20);
+  return lower >= 'a' && lower <= 'z';
+}
+
+// readDigits on window bytes.
+const uint8_t* digitsIn(const uint8_t* p, int32_t* out) {
+  int64_t v = 0;
+  for (; isDigit(*p); ++p)
+    if (v < kValueCap) v = v * 10 + (*p - '0');
+  *out = static_cast<int32_t>(v);
+  return p;
+}
+
+const uint8_t* passBlanksAndQuotes(const uint8_t* p) {
+  while (*p <= 0x20 || *p == '"') ++p;
+  return p;
+}
+
+// readAlign on window bytes: the byte after an opening quote is taken
+// whatever it is, a tag's end too.
+const uint8_t* alignIn(HtmContext* cx, const uint8_t* p) {
+  if (*p == '\'' || *p == '"') ++p;
+  int32_t letters = 0;
+  switch (*p++ | 0x20) {
+    case 'c':
+      cx->writer.cellAlign = 2;
+      letters = 5;  // enter
+      break;
+    case 'l':
+      cx->writer.cellAlign = 0;
+      letters = 3;  // eft
+      break;
+    case 'r':
+      cx->writer.cellAlign = 1;
+      letters = 4;  // ight
+      break;
+    default:
+      break;
+  }
+  for (; letters > 0 && isLetter(*p); --letters) ++p;
+  return p;
+}
+
+// readBorder on window bytes.
+const uint8_t* borderIn(HtmContext* cx, const uint8_t* p) {
+  p = passBlanksAndQuotes(p);
+  int32_t length = 0;
+  if (*p == '0')
+    length = 1;
+  else if (tagCompare("none", p, 4) == 0)
+    length = 4;
+  if (length == 0) return p;
+  cx->tables.tableBorderAttr = 0;
+  p += length;
+  if (*p == '"') ++p;
+  return p;
+}
+
+// readWidth on window bytes.
+const uint8_t* widthIn(HtmContext* cx, const uint8_t* p, int32_t kind) {
+  int32_t v = 0;
+  p = digitsIn(passBlanksAndQuotes(p), &v);
+  if (kind != kTableKind) return p;
+  TableState& t = cx->tables;
+  if (*p == '%')
+    t.tableWidth = static_cast<int32_t>(static_cast<int64_t>(t.tableWidth) * v / 100);
+  else
+    t.tableWidth = v;
+  return p;
+}
+
+// The loop of readAttrList on window bytes, from readPtr, while the tag's
+// end lies kWindowSlack bytes before inputEnd: no step then reads ahead, and
+// a step that goes past that end (an align value taking it) or calls out
+// (a colour, a style, which may refill) finds the end again from where it
+// stopped.  True,
+// with readPtr on the end and *result set, when the tag was read to its
+// end; false, with readPtr where the loop goes on, when the end is not
+// found so.
+bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
+  InputWindow& w = cx->window;
+  TableState& t = cx->tables;
+  for (;;) {
+    const uint8_t* p = w.readPtr;
+    const uint8_t* const e = tagEndIn(p, w.inputEnd);
+    if (e == nullptr) return false;
+    // Within [readPtr, e] every stop is a byte of kAttrStops, and e is one.
+    for (;;) {
+      while (kAttrStops[*p] == 0) ++p;
+      const uint8_t b = *p++;
+      if (b == '<' || b == '>') {
+        w.readPtr = const_cast<uint8_t*>(p - 1);
+        *result = b == '<' ? 0 : 1;
+        return true;
+      }
+      if (b == '=') {
+        switch (a.pending) {
+          case kAlign:
+            p = alignIn(cx, p);
+            break;
+          case kBorder:
+            p = borderIn(cx, p);
+            break;
+          case kColspan:
+          case kRowspan: {
+            while (!isDigit(*p) && *p != '>' && *p != '<') ++p;
+            int32_t v = 0;
+            p = digitsIn(p, &v);
+            takeSpan(a, v);
+            break;
+          }
+          case kWidth:
+            p = widthIn(cx, p, kind);
+            break;
+          case kNone:
+            break;
+        }
+        a.pending = kNone;
+        if (p > e) {
+          w.readPtr = const_cast<uint8_t*>(p);
+          break;
+        }
+        continue;
+      }
+      bool calledOut = false;
+      switch (b | 0x20) {
+        case 'a':
+          if (shortNameAt<"lign">(p)) {
+            p += 4;
+            a.pending = kAlign;
+          }
+          break;
+        case 'b':
+          if (shortNameAt<"order">(p)) {
+            p += 5;
+            a.pending = kBorder;
+            t.tableBorderAttr = 1;
+          } else if (shortNameAt<"gcolor">(p)) {
+            w.readPtr = const_cast<uint8_t*>(p + 6);
+            const uint32_t refills = w.refillCount;
+            registerShading(cx);
+            // Without a refill the colour leaves the window as it was and
+            // stops short of the tag's end: the end found still holds.
+            if (w.refillCount == refills && w.readPtr <= e) {
+              p = w.readPtr;
+              break;
+            }
+            calledOut = true;
+          }
+          break;
+        case 'c':
+          if (shortNameAt<"olspan">(p)) {
+            p += 6;
+            a.pending = kColspan;
+          }
+          break;
+        case 'n':
+          if (shortNameAt<"owrap">(p)) p += 5;
+          break;
+        case 'r':
+          if (shortNameAt<"owspan">(p)) {
+            p += 6;
+            a.pending = kRowspan;
+          }
+          break;
+        case 's':
+          if (shortNameAt<"tyle">(p)) {
+            w.readPtr = const_cast<uint8_t*>(p + 4);
+            parseInlineStyle(cx);
+            calledOut = true;
+          }
+          break;
+        case 'v':
+          if (shortNameAt<"align">(p)) p += 5;
+          break;
+        case 'w':
+          if (shortNameAt<"idth">(p)) {
+            p += 4;
+            a.pending = kWidth;
+          }
+          break;
+        default:
+          break;
+      }
+      if (calledOut) break;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
   InputWindow& w = cx->window;
   TableState& t = cx->tables;
   int32_t result = 1;
-  Pending pending = kNone;
-  uint8_t rows = 0;
-  int32_t columns = 0;
+  AttrScan a;
+  Pending& pending = a.pending;
+  uint8_t& rows = a.rows;
+  int32_t& columns = a.columns;
   bool ended = false;
 
+  if (attrsInWindow(cx, a, kind, &result)) {
+    if (kind == kCellKind) {
+      *rowspanExtra = rows;
+      *colspanExtra = columns;
+    }
+    return result;
+  }
   for (;;) {
     if (w.readPtr >= w.inputEnd && !haveBytes(cx, 1)) {
       result = 0;  // the input ended inside the tag
@@ -233,27 +485,4 @@ uint8_t* passNonStops(uint8_t* p, const uint8_t* end) {
     *colspanExtra = columns;
   }
   return result;
-}
-
-}  // namespace
-
-int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
-  TableState& t = cx->tables;
-  TableRecord& r = t.table;
-  cx->style.lastShadeId = 0;
-  if (t.tableDepth == 0 && r.tableShade != 0) {
-    if (kind == 1) r.rowShade = r.tableShade;
-    if (kind == kCellKind && r.rowShade != 0) r.cellShade = r.rowShade;
-  }
-  // Most cell and row tags have no attributes: the loop would stop on the
-  // '>' at once.
-  const InputWindow& w = cx->window;
-  if (w.readPtr < w.inputEnd && *w.readPtr == '>') {
-    if (kind == kCellKind) {
-      *rowspanExtra = 0;
-      *colspanExtra = 0;
-    }
-    return 1;
-  }
-  return readAttrList(cx, rowspanExtra, colspanExtra, kind);
 }

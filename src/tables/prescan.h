@@ -77,7 +77,15 @@ inline int32_t percentWidth(const PrescanState& s, int32_t v) {
 [[gnu::always_inline]] inline void countCell(PrescanState& s, const CellAttrs& a) {
   const int32_t colspan = a.colspan;
   s.cellsInRow = s.cellsInRow > kCellsCap - colspan ? kCellsCap : s.cellsInRow + colspan;
-  if (a.width != 0 && s.cellsInRow < kCellsCap) noteCellWidth(s, colspan, a.width);
+  if (a.width != 0 && s.cellsInRow < kCellsCap) {
+    // A cell of one column gives its width to that column alone.
+    if (colspan == 1) {
+      const int32_t last = s.cellsInRow - 1;
+      if (last < kSpanColumns) s.widths[last] = a.width;
+    } else {
+      noteCellWidth(s, colspan, a.width);
+    }
+  }
   // Kept to one byte as the real pass keeps it, so that both agree on
   // which cells span rows.
   const uint8_t rows = a.rowsExtra > 0 ? static_cast<uint8_t>(a.rowsExtra) : 0;

@@ -98,7 +98,8 @@ constexpr std::array<uint8_t, 256> numberLeadIns() {
 constexpr std::array<uint8_t, 256> kNumberLeadIns = numberLeadIns();
 
 // readNumber on window bytes: null where it would have read ahead.
-const uint8_t* numberIn(const uint8_t* p, const uint8_t* end, int32_t* out) {
+[[gnu::always_inline]] inline const uint8_t* numberIn(const uint8_t* p, const uint8_t* end,
+                                                      int32_t* out) {
   while (p < end && kNumberLeadIns[*p] != 0) ++p;
   int64_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') {
@@ -159,8 +160,21 @@ const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* en
       p = numberIn(p + 6, end, &v);
       if (p == nullptr) return nullptr;
       a->rowsExtra = v - 1;
+    } else {
+      continue;
     }
+    // A value most often ends the tag: numberIn left p inside the window.
+    if (*p == '>') return p + 1;
   }
+}
+
+// Up to four bytes as tagIn puts them together, the first in the low byte.
+template <size_t N>
+constexpr uint32_t bytesWord(const char (&text)[N]) {
+  uint32_t word = 0;
+  for (size_t i = 0; i + 1 < N; ++i)
+    word |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (8 * i);
+  return word;
 }
 
 // scanTag on window bytes, from just after the '<'.  Null, with nothing
@@ -170,17 +184,23 @@ const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, Pres
   // The tags of most cells and rows, "</td>", "<td>" and the like, are told
   // by their first bytes, as the steps below would tell them.
   if (end - p >= 6) {
-    const uint8_t second = static_cast<uint8_t>(p[1] | 0x20);
+    // The four bytes as one word, the first in the low byte.  A closing tag
+    // is told with its letters folded and '/' and '>' as they are, an
+    // opening one with its two letters folded and its '>' as it is.
+    const uint32_t word = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
     if (p[0] == '/') {
-      const uint8_t third = static_cast<uint8_t>(p[2] | 0x20);
-      if (second == 't' && (third == 'd' || third == 'h' || third == 'r') && p[3] == '>')
+      const uint32_t closing = word | 0x00202000u;
+      if (closing == bytesWord("/td>") || closing == bytesWord("/th>") ||
+          closing == bytesWord("/tr>"))
         return p + 1;  // where the comparison with "table" leaves it
-    } else if ((p[0] | 0x20) == 't' && p[2] == '>') {
-      if (second == 'd' || second == 'h') {
+    } else {
+      const uint32_t opening = (word | 0x2020u) & 0x00FFFFFFu;
+      if (opening == bytesWord("td>") || opening == bytesWord("th>")) {
         countCell(s, CellAttrs{});
         return p + 3;
       }
-      if (second == 'r') {
+      if (opening == bytesWord("tr>")) {
         countRow(s);
         return p + 2;
       }

@@ -78,22 +78,6 @@ void emitTableDef(HtmContext* cx) {
   registerBorder(cx, kAllSides);
 }
 
-void emitBorderId(HtmContext* cx, uint32_t borderId) {
-  if (uint8_t* p = beginToken(cx, TK_BORDER, 10)) {
-    put8(p, 1);
-    put32(p, borderId);
-    endToken(cx, p);
-  }
-}
-
-void emitShade(HtmContext* cx, uint32_t shadeId) {
-  if (uint8_t* p = beginToken(cx, TK_SHADE, 10)) {
-    put8(p, 1);
-    put32(p, shadeId);
-    endToken(cx, p);
-  }
-}
-
 void registerBorder(HtmContext* cx, uint8_t mask) {
   TableState& t = cx->tables;
   const uint32_t b = t.table.border != 0 ? 1 : 0;

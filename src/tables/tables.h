@@ -105,16 +105,6 @@ void registerBorder(HtmContext* cx, uint8_t mask);
 // Reads a colour value at readPtr and registers it as a shading; the id goes
 // to lastShadeId.  Leaves lastShadeId alone when there is no colour.
 void registerShading(HtmContext* cx);
-void emitShade(HtmContext* cx, uint32_t shadeId);
-void emitBorderId(HtmContext* cx, uint32_t borderId);
-
-// Moves the output into the next cell, entering cells covered by row spans
-// and skipping the previous cell's merged columns on the way.
-void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged);
-
-// Reads the attributes of a table (kind 0), row (1) or cell (2) tag; 0 when
-// a '<' came before the tag's '>' or the input ended inside the tag.
-int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind);
 
 // Measures the table ahead: column count, widths and a caption.  1 when the
 // table can be laid out, 0 when it is given up (tableDepth is -1 again).  The

@@ -7,6 +7,8 @@
 #include "core/writers.h"
 #include "format/fonttags.h"
 #include "format/styles.h"
+#include "tables/advance.h"
+#include "tables/attrs.h"
 #include "tables/room.h"
 #include "tables/tables.h"
 

@@ -1,0 +1,37 @@
+// Moving the output into the next cell of the laid-out table: the common
+// step inline, for every cell tag takes it, and every other case in
+// advance.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+#include "tables/room.h"
+#include "tables/tables.h"
+
+// Every case of advanceCell: cells under row spans, merged columns, a
+// row's first cell after the definition, a span or border to register.
+void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged);
+
+// Moves the output into the next cell, entering cells covered by row spans
+// and skipping the previous cell's merged columns on the way.
+inline void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra,
+                        bool shadeChanged) {
+  TableState& t = cx->tables;
+  TableRecord& r = t.table;
+  // Most cells span nothing and enter an uncovered column of a row with
+  // room: one cell token, and the shading when it changed.
+  const bool plain =
+      rowspanExtra == 0 && colspanExtra == 0 && t.pendingColspan == 0 && t.tableDefPending == 0 &&
+      t.borderResetPending == 0 && r.currentColumn < r.columnCount &&
+      (r.currentColumn >= kSpanColumns || t.columnSpans[r.currentColumn].rowsLeft == 0);
+  if (!plain) {
+    enterCell(cx, rowspanExtra, colspanExtra, shadeChanged);
+    return;
+  }
+  makeTableRoom(cx, 5 + 10);
+  emitCell(cx);
+  ++r.currentColumn;
+  makeTableRoom(cx, 12 + 10);
+  if (shadeChanged) emitShade(cx, r.cellShade);
+}
