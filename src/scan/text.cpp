@@ -119,9 +119,10 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
 
 #if HTM_WIDE_BLOCKS
 // skipLeadStretch with AVX2: the lead bytes of sixteen characters (the odd
-// places of the thirty-two bytes from p + 1) at once, then of eight.
-[[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
-                                              const uint8_t* limit, const uint8_t* end) {
+// places of the thirty-two bytes from p + 1) at once, then of eight.  Inline
+// in the text step's AVX2 form, skipLeadWide below for the other callers.
+[[gnu::target("avx2")]] inline uint8_t* skipLeadWideHere(const ByteClasses& t, uint8_t* p,
+                                                         const uint8_t* limit, const uint8_t* end) {
   const __m128i low0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[0]));
   const __m128i span0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[0]));
   const __m128i low1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[1]));
@@ -147,16 +148,27 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   }
   return leadStretchEnd(t.cls, p, limit, end);
 }
+
+[[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit, const uint8_t* end) {
+  return skipLeadWideHere(t, p, limit, end);
+}
 #endif
 
 // From a lead byte at p: past every double-byte character up to limit.
 // Sixteen (with AVX2), eight or four characters are looked at a time while
 // the last one's lead byte lies before limit; the loop after them steps one
 // character at a time as the plain rule does, and never past the end of the
-// input.
+// input.  kWide: the caller is the text step's AVX2 form, which runs only
+// where wideBlocks is 1.
+template <bool kWide = false>
 [[gnu::always_inline]] inline uint8_t* skipLeadStretch(const ByteClasses& t, uint8_t* p,
                                                        const uint8_t* limit, const uint8_t* end) {
 #if HTM_WIDE_BLOCKS
+  if constexpr (kWide) {
+    if (t.leadRanges != 0) return skipLeadWideHere(t, p, limit, end);
+    return leadStretchEnd(t.cls, p, limit, end);
+  }
   if (t.wideBlocks != 0 && t.leadRanges != 0) return skipLeadWide(t, p, limit, end);
 #endif
 #if defined(__SSE2__)
@@ -227,9 +239,140 @@ bool lineGoesOn(const HtmContext* cx) {
   return true;
 }
 
-// skipPlainText (kPre false) and skipPreText, below.
+#if defined(__SSE2__)
+// The bytes of a block of sixteen that end plain text whatever comes before
+// them (control bytes, '<', '&' and, with kLeads, bytes from firstLead up),
+// and its spaces, as bit masks.
+template <bool kLeads>
+[[gnu::always_inline]] inline void blockStops(const uint8_t* p, __m128i firstLead,
+                                              uint32_t& special, uint32_t& spaces) {
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i m = _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
+  if (kLeads) m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_max_epu8(x, firstLead), x));
+  special = static_cast<uint32_t>(_mm_movemask_epi8(m));
+  spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+}
+
+// The stops among 32 or 16 bytes: every special byte, and outside
+// preformatted text (kPre false) a space whose bit before it (or afterSpace,
+// for the first) is a space.
 template <bool kPre>
-uint8_t* skipText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);
+[[gnu::always_inline]] inline uint32_t textStops(uint32_t special, uint32_t spaces,
+                                                 uint32_t afterSpace) {
+  if (kPre) return special;
+  return special | (spaces & ((spaces << 1) | afterSpace));
+}
+
+// skipPlainText's and skipPreText's blocks: thirty-two bytes a time, then
+// sixteen.
+template <bool kLeads, bool kPre>
+[[gnu::always_inline]] inline uint8_t* skipTextBlocks(uint8_t* p, const uint8_t* limit,
+                                                      __m128i firstLead, uint32_t& afterSpace,
+                                                      bool& stopped) {
+  uint32_t special, spaces, special2, spaces2;
+  while (limit - p >= 32) {
+    blockStops<kLeads>(p, firstLead, special, spaces);
+    blockStops<kLeads>(p + 16, firstLead, special2, spaces2);
+    special |= special2 << 16;
+    spaces |= spaces2 << 16;
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
+    if (stop != 0) {
+      stopped = true;
+      return p + __builtin_ctz(stop);
+    }
+    afterSpace = spaces >> 31;
+    p += 32;
+  }
+  if (limit - p >= 16) {
+    blockStops<kLeads>(p, firstLead, special, spaces);
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
+    if (stop != 0) {
+      stopped = true;
+      return p + __builtin_ctz(stop);
+    }
+    afterSpace = (spaces >> 15) & 1;
+    p += 16;
+  }
+  return p;
+}
+#endif
+
+// The byte rule for the bytes the blocks did not take: printable bytes, and
+// spaces (outside preformatted text only single ones).
+template <bool kPre>
+uint8_t* skipTextBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
+                       uint32_t afterSpace) {
+  for (; p < limit; ++p) {
+    const uint8_t c = t.cls[*p];
+    if (c == kPrintable) {
+      afterSpace = 0;
+    } else if (c == kSpace && (kPre || afterSpace == 0)) {
+      afterSpace = 1;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
+#if HTM_WIDE_BLOCKS
+// The skips with AVX2, thirty-two bytes a step.  The control bytes and those
+// from firstLead up are one range once 0x20 is taken off every byte.  Inline
+// in the text step's AVX2 form, skipTextWide below for the other callers.
+template <bool kPre>
+[[gnu::target("avx2")]] inline uint8_t* skipTextWideHere(const ByteClasses& t, uint8_t* p,
+                                                         const uint8_t* limit) {
+  const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
+  const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
+  const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
+  uint32_t afterSpace = 0;
+  while (limit - p >= 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i z = _mm256_sub_epi8(x, space);
+    __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
+    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
+    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
+    const uint32_t special = static_cast<uint32_t>(_mm256_movemask_epi8(m));
+    uint32_t spaces = 0;
+    if (!kPre) spaces = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
+    if (stop != 0) return p + __builtin_ctz(stop);
+    afterSpace = spaces >> 31;
+    p += 32;
+  }
+  return skipTextBytes<kPre>(t, p, limit, afterSpace);
+}
+
+template <bool kPre>
+[[gnu::target("avx2")]] uint8_t* skipTextWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit) {
+  return skipTextWideHere<kPre>(t, p, limit);
+}
+#endif
+
+template <bool kPre>
+[[gnu::always_inline]] inline uint8_t* skipText(const ByteClasses& t, uint8_t* p,
+                                                const uint8_t* limit) {
+  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
+#if HTM_WIDE_BLOCKS
+  if (t.wideBlocks != 0) return skipTextWide<kPre>(t, p, limit);
+#endif
+#if defined(__SSE2__)
+  bool stopped = false;
+  if (t.firstLead < 256) {
+    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
+    p = skipTextBlocks<true, kPre>(p, limit, firstLead, afterSpace, stopped);
+  } else {
+    p = skipTextBlocks<false, kPre>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
+  }
+  if (stopped) return p;
+#endif
+  return skipTextBytes<kPre>(t, p, limit, afterSpace);
+}
 
 // What takeRun stopped for when no byte needs a step of its own: the limit,
 // or a buffer that a line end filled.
@@ -239,7 +382,9 @@ constexpr uint8_t kRunGoesOn = 0xFF;
 // the first byte that needs handling of its own and gives its class, or
 // kRunGoesOn at limit.  A line feed between words is taken here too while the
 // buffer has room, as the fill loop would take it in a step of its own and
-// come straight back; kRunGoesOn when that filled the buffer.
+// come straight back; kRunGoesOn when that filled the buffer.  kWide: in the
+// text step's AVX2 form.
+template <bool kWide>
 [[gnu::always_inline]] inline uint8_t takeRun(HtmContext* cx, uint8_t* limit) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
@@ -259,7 +404,12 @@ constexpr uint8_t kRunGoesOn = 0xFF;
       spaceAllowed = 1;
       uint8_t* q = p + 1;
       if (!pre) {
-        q = skipText<false>(cx->fillClasses, q, limit);
+#if HTM_WIDE_BLOCKS
+        if constexpr (kWide)
+          q = skipTextWideHere<false>(cx->fillClasses, q, limit);
+        else
+#endif
+          q = skipText<false>(cx->fillClasses, q, limit);
         if (q[-1] == ' ') spaceAllowed = 0;
       } else {
         // After a printable byte every space is taken too.
@@ -293,7 +443,7 @@ constexpr uint8_t kRunGoesOn = 0xFF;
     if (stop == kLead) {
       // Double-byte text comes in long stretches of lead and trail bytes.
       spaceAllowed = 1;
-      p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
+      p = skipLeadStretch<kWide>(cx->fillClasses, p, limit, w.inputEnd);
       continue;
     }
     if (stop == kSpace) {
@@ -426,142 +576,6 @@ int32_t entityReference(HtmContext* cx) {
 
 }  // namespace
 
-#if defined(__SSE2__)
-namespace {
-
-// The bytes of a block of sixteen that end plain text whatever comes before
-// them (control bytes, '<', '&' and, with kLeads, bytes from firstLead up),
-// and its spaces, as bit masks.
-template <bool kLeads>
-[[gnu::always_inline]] inline void blockStops(const uint8_t* p, __m128i firstLead,
-                                              uint32_t& special, uint32_t& spaces) {
-  const __m128i lastControl = _mm_set1_epi8(0x1F);
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i m = _mm_cmpeq_epi8(_mm_max_epu8(x, lastControl), lastControl);
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('<')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
-  if (kLeads) m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_max_epu8(x, firstLead), x));
-  special = static_cast<uint32_t>(_mm_movemask_epi8(m));
-  spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-}
-
-// The stops among 32 or 16 bytes: every special byte, and outside
-// preformatted text (kPre false) a space whose bit before it (or afterSpace,
-// for the first) is a space.
-template <bool kPre>
-[[gnu::always_inline]] inline uint32_t textStops(uint32_t special, uint32_t spaces,
-                                                 uint32_t afterSpace) {
-  if (kPre) return special;
-  return special | (spaces & ((spaces << 1) | afterSpace));
-}
-
-// skipPlainText's and skipPreText's blocks: thirty-two bytes a time, then
-// sixteen.
-template <bool kLeads, bool kPre>
-[[gnu::always_inline]] inline uint8_t* skipTextBlocks(uint8_t* p, const uint8_t* limit,
-                                                      __m128i firstLead, uint32_t& afterSpace,
-                                                      bool& stopped) {
-  uint32_t special, spaces, special2, spaces2;
-  while (limit - p >= 32) {
-    blockStops<kLeads>(p, firstLead, special, spaces);
-    blockStops<kLeads>(p + 16, firstLead, special2, spaces2);
-    special |= special2 << 16;
-    spaces |= spaces2 << 16;
-    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
-    if (stop != 0) {
-      stopped = true;
-      return p + __builtin_ctz(stop);
-    }
-    afterSpace = spaces >> 31;
-    p += 32;
-  }
-  if (limit - p >= 16) {
-    blockStops<kLeads>(p, firstLead, special, spaces);
-    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
-    if (stop != 0) {
-      stopped = true;
-      return p + __builtin_ctz(stop);
-    }
-    afterSpace = (spaces >> 15) & 1;
-    p += 16;
-  }
-  return p;
-}
-
-}  // namespace
-#endif
-
-namespace {
-
-// The byte rule for the bytes the blocks did not take: printable bytes, and
-// spaces (outside preformatted text only single ones).
-template <bool kPre>
-uint8_t* skipTextBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
-                       uint32_t afterSpace) {
-  for (; p < limit; ++p) {
-    const uint8_t c = t.cls[*p];
-    if (c == kPrintable) {
-      afterSpace = 0;
-    } else if (c == kSpace && (kPre || afterSpace == 0)) {
-      afterSpace = 1;
-    } else {
-      break;
-    }
-  }
-  return p;
-}
-
-#if HTM_WIDE_BLOCKS
-// The skips with AVX2, thirty-two bytes a step.  The control bytes and those
-// from firstLead up are one range once 0x20 is taken off every byte.
-template <bool kPre>
-[[gnu::target("avx2")]] uint8_t* skipTextWide(const ByteClasses& t, uint8_t* p,
-                                              const uint8_t* limit) {
-  const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
-  const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
-  const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
-  uint32_t afterSpace = 0;
-  while (limit - p >= 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i z = _mm256_sub_epi8(x, space);
-    __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
-    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
-    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
-    const uint32_t special = static_cast<uint32_t>(_mm256_movemask_epi8(m));
-    uint32_t spaces = 0;
-    if (!kPre) spaces = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
-    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
-    if (stop != 0) return p + __builtin_ctz(stop);
-    afterSpace = spaces >> 31;
-    p += 32;
-  }
-  return skipTextBytes<kPre>(t, p, limit, afterSpace);
-}
-#endif
-
-template <bool kPre>
-[[gnu::always_inline]] inline uint8_t* skipText(const ByteClasses& t, uint8_t* p,
-                                                const uint8_t* limit) {
-  uint32_t afterSpace = 0;  // 1 when the byte before p is a space that was taken
-#if HTM_WIDE_BLOCKS
-  if (t.wideBlocks != 0) return skipTextWide<kPre>(t, p, limit);
-#endif
-#if defined(__SSE2__)
-  bool stopped = false;
-  if (t.firstLead < 256) {
-    const __m128i firstLead = _mm_set1_epi8(static_cast<char>(t.firstLead));
-    p = skipTextBlocks<true, kPre>(p, limit, firstLead, afterSpace, stopped);
-  } else {
-    p = skipTextBlocks<false, kPre>(p, limit, _mm_setzero_si128(), afterSpace, stopped);
-  }
-  if (stopped) return p;
-#endif
-  return skipTextBytes<kPre>(t, p, limit, afterSpace);
-}
-
-}  // namespace
-
 // Takes plain text from p on, where the byte before p was a printable byte
 // just taken: printable bytes, and single spaces that each follow one.  Stops
 // at the first byte that needs a decision of its own (a control byte, '<',
@@ -587,7 +601,12 @@ int32_t writePendingRun(HtmContext* cx) {
   return flushRun(cx);
 }
 
-int32_t scanSteps(HtmContext* cx) {
+namespace {
+
+// scanSteps, in a baseline form and (kWide) an AVX2 one, where the 32-byte
+// skips and copies are inline.
+template <bool kWide>
+[[gnu::always_inline]] inline int32_t takeSteps(HtmContext* cx) {
   InputWindow& w = cx->window;
   const OutputState& o = cx->out;
   // The byte after the refill mark, or the input's end where that comes
@@ -597,7 +616,7 @@ int32_t scanSteps(HtmContext* cx) {
   uint8_t* limit = stepLimit();
   for (;;) {
     int32_t fitted;
-    switch (takeRun(cx, limit)) {
+    switch (takeRun<kWide>(cx, limit)) {
       case kRunGoesOn:
         return 1;
       case kTagOpen:
@@ -615,4 +634,21 @@ int32_t scanSteps(HtmContext* cx) {
     limit = stepLimit();
     if (o.outPtr >= o.outEnd || w.readPtr >= limit) return 1;
   }
+}
+
+#if HTM_WIDE_BLOCKS
+// Flattened: the skips, which have the AVX2 target, can only be inlined into
+// a function that has it as well, and the routines between them have not.
+[[gnu::target("avx2"), gnu::flatten]] int32_t takeStepsWide(HtmContext* cx) {
+  return takeSteps<true>(cx);
+}
+#endif
+
+}  // namespace
+
+int32_t scanSteps(HtmContext* cx) {
+#if HTM_WIDE_BLOCKS
+  if (cx->fillClasses.wideBlocks != 0) return takeStepsWide(cx);
+#endif
+  return takeSteps<false>(cx);
 }
