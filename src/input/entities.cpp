@@ -3,7 +3,6 @@
 // reads past inputEnd.
 #include "input/entities.h"
 
-
 #include "core/context.h"
 
 namespace {
