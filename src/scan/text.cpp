@@ -374,6 +374,36 @@ template <bool kPre>
   return skipTextBytes<kPre>(t, p, limit, afterSpace);
 }
 
+// A named reference that decodes to one byte from 32 up, at p in Western
+// text while text is written: writes the pending run and the byte as
+// entityReference does, moves p past the reference and returns true.  False,
+// with nothing done, for any other reference and when the run does not fit.
+[[gnu::always_inline]] inline bool takeReference(HtmContext* cx, uint8_t*& p,
+                                                 int32_t& spaceAllowed) {
+  InputWindow& w = cx->window;
+  OutputState& o = cx->out;
+  if (p[1] == '#' || cx->emitEnabled == 0 ||
+      (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
+    return false;
+  const int32_t row = namedEntityRow(p + 1, w.inputEnd);
+  if (row < 0) return false;
+  const EntityKey& key = EntityKeys[row];
+  const uint8_t byte = p[1] == key.first ? key.lower : key.upper;
+  if (byte < 32) return false;
+  const int32_t len = static_cast<int32_t>(p - w.runStart);
+  if (len != 0) {
+    if (len >= o.outEnd - o.outPtr) return false;
+    putRunHere(o, w.runStart, static_cast<uint32_t>(len));
+  }
+  putTextHere(o, &byte, 1);
+  noteText(cx->writer);
+  spaceAllowed = 1;
+  uint8_t* last = p + key.length;  // the name's last byte
+  p = (last + 1 < w.inputEnd && last[1] == ';') ? last + 2 : last + 1;
+  w.runStart = p;
+  return true;
+}
+
 // What takeRun stopped for when no byte needs a step of its own: the limit,
 // or a buffer that a line end filled.
 constexpr uint8_t kRunGoesOn = 0xFF;
@@ -455,7 +485,13 @@ template <bool kWide>
       break;
     }
     if (stop == kAmpersand) {
-      if (startsEntity(cx, p)) break;
+      if (startsEntity(cx, p)) {
+        // The buffer had room before the reference, so its token fits.
+        if (!takeReference(cx, p, spaceAllowed)) break;
+        stop = kRunGoesOn;
+        if (cx->out.outPtr < cx->out.outEnd) continue;
+        break;
+      }
       spaceAllowed = 1;
       ++p;
       continue;
