@@ -1,0 +1,163 @@
+// The text step's short ways against its plain ones: a named reference taken
+// inside the run's loop against the general reference step, and the step's
+// AVX2 form against its baseline form.  Each pair must write the same tokens.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "input/bytes.h"
+#include "input/entities.h"
+#include "support/names.h"
+#include "support/run.h"
+
+namespace {
+
+// The whole listing of a document read with fills of `sizes`, and whether
+// the run passed every host-side check.
+std::string listingOf(const std::string& html, const std::vector<int32_t>& sizes,
+                      uint32_t charset = 0) {
+  htmtest::Steps steps;
+  steps.sizes = sizes;
+  steps.charset = charset;
+  return htmtest::readDocument(html, steps).listing();
+}
+
+// A numeric reference to the same byte takes the general reference step
+// (decodeEntity, then writing the run and the byte), so a named reference
+// must give exactly its tokens, wherever it stands and however small the
+// buffer, even where the run before it does not fit.
+struct ReferencePlace {
+  const char* name;
+  const char* before;  // the text before the reference
+  const char* after;   // the text after it (starting with no digit)
+};
+
+class NamedReferenceInARun : public ::testing::TestWithParam<ReferencePlace> {};
+
+TEST_P(NamedReferenceInARun, GivesTheTokensOfTheSameByteAsANumber) {
+  const ReferencePlace& place = GetParam();
+  for (const EntityRow& row : EntityTable) {
+    const std::string name = row.name;
+    std::string capital = name;
+    capital[0] = static_cast<char>(capital[0] - 0x20);
+    for (const std::string& written : {name, capital}) {
+      const uint8_t code = written[0] == name[0] ? row.lower : row.upper;
+      for (const char* end : {";", ""}) {
+        const std::string named = std::string(place.before) + "&" + written + end + place.after;
+        const std::string numeric =
+            std::string(place.before) + "&#" + std::to_string(code) + end + place.after;
+        for (const std::vector<int32_t>& sizes :
+             {std::vector<int32_t>{4096}, std::vector<int32_t>{1, 12}, std::vector<int32_t>{30}}) {
+          const std::string want = listingOf(numeric, sizes);
+          ASSERT_EQ(want.find("ERROR"), std::string::npos) << numeric << "\n" << want;
+          EXPECT_EQ(listingOf(named, sizes), want) << named << " with fills of " << sizes[0];
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NamedReferenceInARun,
+    ::testing::Values(ReferencePlace{"InsideAWord", "x", "y and on"},
+                      ReferencePlace{"AtTheStart", "", "y"},
+                      ReferencePlace{"BetweenSpaces", "one ", " two"},
+                      ReferencePlace{"AfterALongRun", "a run of text long enough to pass the copy",
+                                     " then more"},
+                      ReferencePlace{"BeforeATag", "a", "<b>bold</b> text"},
+                      ReferencePlace{"AfterATag", "<i>x</i>", " y"},
+                      ReferencePlace{"BeforeALineEnd", "word", "\nnext line"},
+                      ReferencePlace{"TwiceInARow", "a&amp;", "&lt;b"},
+                      ReferencePlace{"AtTheEnd", "the end ", ""},
+                      ReferencePlace{"InPreformattedText", "<pre>a  ", "  b\n</pre>"},
+                      ReferencePlace{"InHiddenText", "<title>t", "</title>x"}),
+    htmtest::CaseName());
+
+// Documents that pass through every branch of the text step: words, single
+// and repeated spaces, line ends, tabs, runs longer than any fixed copy,
+// tags, references, preformatted text and double-byte characters.
+std::string mixedDocument(uint32_t seed, bool doubleByte) {
+  static const char* const pieces[] = {
+      "word ",   "text",       " ",        "  ",    "\n",         "\r\n",  "\t",
+      "<b>",     "</b>",       "<em>",     "</em>", "<p>",        "<br>",  "&amp;",
+      "&Eacute", "&#233;",     "&nosuch;", "& ",    "<",          "<pre>", "</pre>",
+      "x.",      "<a href=u>", "</a>",     "\x0c",  "<!-- c -->", "&lt;",  ">"};
+  std::string doc;
+  uint32_t state = seed;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  while (doc.size() < 9000) {
+    const uint32_t pick = next() % 40;
+    if (pick < sizeof pieces / sizeof pieces[0]) {
+      doc += pieces[pick];
+    } else if (pick < 36) {
+      // A run of letters and single spaces from 1 to 200 bytes.
+      const uint32_t length = 1 + next() % 200;
+      for (uint32_t i = 0; i < length; ++i)
+        doc += next() % 6 == 0 ? ' ' : static_cast<char>('a' + next() % 26);
+    } else if (doubleByte) {
+      // Shift-JIS characters (lead 0x82, 0x88 or 0xE0; trails from 0x40).
+      const uint32_t count = 1 + next() % 40;
+      for (uint32_t i = 0; i < count; ++i) {
+        const char leads[] = {'\x82', '\x88', '\xE0'};
+        doc += leads[next() % 3];
+        doc += static_cast<char>(0x40 + next() % 0xBC);
+      }
+    } else {
+      doc += "\xE9t\xE9 ";
+    }
+  }
+  return doc;
+}
+
+struct FormCase {
+  const char* name;
+  uint32_t seed;
+  uint32_t charset;  // the host's character set; 1: Shift-JIS
+  int32_t bufferSize;
+};
+
+class TextStepForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(TextStepForms, WriteTheSameTokens) {
+  if (wideBlocksAvailable() == 0)
+    GTEST_SKIP() << "this processor has no AVX2: only the baseline form runs here";
+  const FormCase& c = GetParam();
+  const std::string doc = mixedDocument(c.seed, c.charset == 1);
+  htmtest::Steps steps;
+  // The first fill writes only the opening tokens, so that every byte of
+  // text is scanned in a later one, after the hook below; fills of one byte
+  // stay between the others.
+  steps.sizes = {1, c.bufferSize};
+  steps.charset = c.charset;
+  const std::string wide = htmtest::readDocument(doc, steps).listing();
+  int32_t baselineFills = 0;
+  steps.beforeFill = [&baselineFills](htmhost::Session& s, int call) {
+    HtmContext* cx = s.context();
+    if (cx == nullptr || call == 0) return;
+    // The classes are built by the first fill and kept while the character
+    // set stays.
+    EXPECT_EQ(cx->fillClasses.valid, 1);
+    cx->fillClasses.wideBlocks = 0;
+    ++baselineFills;
+  };
+  const std::string baseline = htmtest::readDocument(doc, steps).listing();
+  ASSERT_GT(baselineFills, 0);
+  ASSERT_EQ(wide.find("ERROR"), std::string::npos) << wide;
+  EXPECT_EQ(baseline, wide) << htmtest::firstDifference(baseline, wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TextStepForms,
+                         ::testing::Values(FormCase{"WesternLargeBuffer", 1, 0, 65536},
+                                           FormCase{"WesternSmallBuffer", 2, 0, 4096},
+                                           FormCase{"WesternTinyBuffer", 3, 0, 100},
+                                           FormCase{"ShiftJisLargeBuffer", 4, 1, 65536},
+                                           FormCase{"ShiftJisSmallBuffer", 5, 1, 4096}),
+                         htmtest::CaseName());
+
+}  // namespace
