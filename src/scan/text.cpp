@@ -24,14 +24,62 @@
 #include "input/entities.h"
 #include "scan/dispatch.h"
 
-// A run's fixed copy reads up to kRunCopy - 1 bytes past the window's last
-// byte: they are the guard and the fields after it, inside the record.
+namespace {
+
+// The fixed copy of a short run in the text step's AVX2 form, in four
+// 32-byte moves.
+constexpr uint32_t kWideRunCopy = 128;
+
+}  // namespace
+
+// A run's fixed copy reads up to kWideRunCopy - 1 bytes past the window's
+// last byte: they are the guard and the fields after it, inside the record.
+static_assert(kWideRunCopy >= kRunCopy, "the wide copy is the longer one");
 static_assert(offsetof(HtmContext, window) + offsetof(InputWindow, inputBuffer) + kWindowSize +
-                      kRunCopy <=
+                      kWideRunCopy <=
                   sizeof(HtmContext),
               "a run's fixed copy must not read past the context");
 
 namespace {
+
+#if HTM_WIDE_BLOCKS
+// Copies 64 bytes, or 128 with kLong.
+template <bool kLong>
+[[gnu::target("avx2")]] inline void copyWide(uint8_t* to, const uint8_t* from) {
+  static_assert(kWideRunCopy == 4 * 32, "four moves");
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  if (kLong) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), d);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+}
+#endif
+
+// putRunHere for a run shorter than the room before outEnd, in the AVX2 form
+// (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
+// one copy of 64 or 128 bytes, which the reserve after outEnd always holds.
+static_assert(HTM_FILL_RESERVE >= 9 + kWideRunCopy, "the reserve holds a run's fixed copy");
+template <bool kWide>
+[[gnu::always_inline]] inline void putRun(OutputState& o, const uint8_t* bytes, uint32_t n) {
+#if HTM_WIDE_BLOCKS
+  if constexpr (kWide) {
+    if (n < kWideRunCopy) {
+      uint8_t* to = frameTextHere(o, n);
+      if (n < kRunCopy)
+        copyWide<false>(to, bytes);
+      else
+        copyWide<true>(to, bytes);
+      return;
+    }
+  }
+#endif
+  putRunHere(o, bytes, n);
+}
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCR = 13;
@@ -60,6 +108,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
 
 // writePendingRun, inline for the text step, which calls it before every tag,
 // reference and break byte.
+template <bool kWide = false>
 [[gnu::always_inline]] inline int32_t flushRun(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
@@ -69,7 +118,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     // would make calls that write nothing.
     if (cx->emitEnabled != 0) {
       if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
-      putRunHere(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+      putRun<kWide>(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
     }
   }
   w.runStart = w.readPtr;
@@ -215,6 +264,7 @@ bool lineGoesOn(const HtmContext* cx) {
 // byte before it is in the window: writes the pending run and the soft space
 // as breakByte below does, and returns true.  False, with nothing done, when
 // the run does not fit.
+template <bool kWide>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
@@ -222,7 +272,7 @@ bool lineGoesOn(const HtmContext* cx) {
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
     noteText(cx->writer);
-    putRunHere(o, w.runStart, static_cast<uint32_t>(len));
+    putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
   }
   if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
     const uint8_t before = p[-1];
@@ -378,6 +428,7 @@ template <bool kPre>
 // text while text is written: writes the pending run and the byte as
 // entityReference does, moves p past the reference and returns true.  False,
 // with nothing done, for any other reference and when the run does not fit.
+template <bool kWide>
 [[gnu::always_inline]] inline bool takeReference(HtmContext* cx, uint8_t*& p,
                                                  int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
@@ -393,7 +444,7 @@ template <bool kPre>
   const int32_t len = static_cast<int32_t>(p - w.runStart);
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
-    putRunHere(o, w.runStart, static_cast<uint32_t>(len));
+    putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
   }
   putTextHere(o, &byte, 1);
   noteText(cx->writer);
@@ -463,7 +514,7 @@ template <bool kWide>
       // of its own, unless it is kept (preformatted text) or text is not
       // written; byteBefore would read the look-behind at the window start.
       if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
-          p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
+          p <= w.inputBuffer + kWindowSize && takeLineEnd<kWide>(cx, p, spaceAllowed)) {
         ++p;
         stop = kRunGoesOn;
         if (cx->out.outPtr < cx->out.outEnd) continue;
@@ -487,7 +538,7 @@ template <bool kWide>
     if (stop == kAmpersand) {
       if (startsEntity(cx, p)) {
         // The buffer had room before the reference, so its token fits.
-        if (!takeReference(cx, p, spaceAllowed)) break;
+        if (!takeReference<kWide>(cx, p, spaceAllowed)) break;
         stop = kRunGoesOn;
         if (cx->out.outPtr < cx->out.outEnd) continue;
         break;
@@ -524,10 +575,11 @@ void followEscape(HtmContext* cx) {
 }
 
 // A byte up to 0x20 that is not taken into a run.
+template <bool kWide>
 int32_t breakByte(HtmContext* cx) {
   InputWindow& w = cx->window;
   ScanState& s = cx->scan;
-  if (!flushRun(cx)) return 0;
+  if (!flushRun<kWide>(cx)) return 0;
   const uint8_t c = *w.readPtr;
   const bool pre = preformatted(s);
   if ((c == kCR || c == kLF) && pre) {
@@ -572,9 +624,10 @@ int32_t breakByte(HtmContext* cx) {
   return 1;
 }
 
+template <bool kWide>
 int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
-  if (!flushRun(cx)) return 0;
+  if (!flushRun<kWide>(cx)) return 0;
   if (dispatchTag(cx) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
@@ -585,6 +638,7 @@ int32_t tagStart(HtmContext* cx) {
   return 1;
 }
 
+template <bool kWide>
 int32_t entityReference(HtmContext* cx) {
   InputWindow& w = cx->window;
   uint8_t* amp = w.readPtr;
@@ -597,7 +651,7 @@ int32_t entityReference(HtmContext* cx) {
   }
   uint8_t* last = w.readPtr;
   w.readPtr = amp;
-  if (!flushRun(cx)) return 0;  // decoded again by the next call
+  if (!flushRun<kWide>(cx)) return 0;  // decoded again by the next call
   // entityCharFilter passes every byte from 32 up without a call.
   if (decoded[0] >= 32 || entityCharFilter(cx, decoded)) {
     writeWestern(cx, decoded, n);
@@ -656,13 +710,13 @@ template <bool kWide>
       case kRunGoesOn:
         return 1;
       case kTagOpen:
-        fitted = tagStart(cx);
+        fitted = tagStart<kWide>(cx);
         break;
       case kAmpersand:
-        fitted = entityReference(cx);
+        fitted = entityReference<kWide>(cx);
         break;
       default:
-        fitted = breakByte(cx);
+        fitted = breakByte<kWide>(cx);
         break;
     }
     if (!fitted) return 0;
