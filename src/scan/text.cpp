@@ -455,6 +455,59 @@ template <bool kWide>
   return true;
 }
 
+#if HTM_WIDE_BLOCKS
+[[gnu::target("avx2")]] inline uint8_t* pastSpacesWide(uint8_t* q, uint8_t* limit) {
+  const __m256i space = _mm256_set1_epi8(' ');
+  for (; q < limit; q += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const uint32_t other =
+        ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+    if (other != 0) {
+      q += __builtin_ctz(other);
+      break;
+    }
+  }
+  return q < limit ? q : limit;
+}
+#endif
+
+// Past the spaces from q on, but not past limit.  The AVX2 form looks at
+// thirty-two bytes a time, which may reach past limit into the window's
+// guard and the record after it.
+template <bool kWide>
+[[gnu::always_inline]] inline uint8_t* pastSpaces(uint8_t* q, uint8_t* limit) {
+#if HTM_WIDE_BLOCKS
+  if constexpr (kWide) return pastSpacesWide(q, limit);
+#endif
+  while (q < limit && *q == ' ') ++q;
+  return q;
+}
+
+// A space at p that is dropped (one after a space, or before the first word
+// of a line) outside two-byte text: writes the pending run and passes the
+// spaces after it as breakByte does, and returns true.  False, with nothing
+// done, in two-byte text and when the run does not fit.
+template <bool kWide>
+[[gnu::always_inline]] inline bool dropSpaces(HtmContext* cx, uint8_t*& p, uint8_t* limit) {
+  InputWindow& w = cx->window;
+  OutputState& o = cx->out;
+  if (cx->call.twoByte != 0) return false;
+  const int32_t len = static_cast<int32_t>(p - w.runStart);
+  if (len != 0 && cx->scan.suppressText == 0) {
+    if (cx->emitEnabled != 0) {
+      if (len >= o.outEnd - o.outPtr) return false;
+      putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
+    }
+    noteText(cx->writer);
+  }
+  uint8_t* q = p + 1;
+  // The fill loop would stop between them once the buffer is full.
+  if (o.outPtr < o.outEnd) q = pastSpaces<kWide>(q, limit);
+  p = q;
+  w.runStart = q;
+  return true;
+}
+
 // What takeRun stopped for when no byte needs a step of its own: the limit,
 // or a buffer that a line end filled.
 constexpr uint8_t kRunGoesOn = 0xFF;
@@ -533,6 +586,9 @@ template <bool kWide>
         ++p;
         continue;
       }
+      if (!dropSpaces<kWide>(cx, p, limit)) break;
+      stop = kRunGoesOn;
+      if (cx->out.outPtr < cx->out.outEnd) continue;
       break;
     }
     if (stop == kAmpersand) {

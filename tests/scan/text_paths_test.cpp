@@ -76,6 +76,58 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferencePlace{"InHiddenText", "<title>t", "</title>x"}),
     htmtest::CaseName());
 
+// A dropped space (one after a space, or before the first word of a line)
+// is taken inside the run's loop with the spaces after it; a control byte
+// goes through the general break-byte step, which drops it the same way and
+// also ends the run there.  So a document with '~' standing for dropped
+// spaces must give the same tokens and fill for fill the same lengths when
+// each '~' is a space as when it is the byte 0x01.
+struct DroppedSpaces {
+  const char* name;
+  std::string pattern;
+};
+
+class SpacesDropped : public ::testing::TestWithParam<DroppedSpaces> {};
+
+TEST_P(SpacesDropped, GiveWhatDroppedControlBytesGive) {
+  std::string spaces = GetParam().pattern;
+  std::string controls = spaces;
+  for (char& c : spaces)
+    if (c == '~') c = ' ';
+  for (char& c : controls)
+    if (c == '~') c = '\x01';
+  for (const std::vector<int32_t>& sizes :
+       {std::vector<int32_t>{4096}, std::vector<int32_t>{1, 12}, std::vector<int32_t>{30},
+        std::vector<int32_t>{64, 7}}) {
+    htmtest::Steps steps;
+    steps.sizes = sizes;
+    const htmtest::Read want = htmtest::readDocument(controls, steps);
+    const htmtest::Read got = htmtest::readDocument(spaces, steps);
+    ASSERT_EQ(want.listing().find("ERROR"), std::string::npos) << want.listing();
+    EXPECT_EQ(got.listing(), want.listing()) << "fills of " << sizes[0];
+    EXPECT_EQ(got.run.lengths, want.run.lengths) << "fills of " << sizes[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SpacesDropped,
+    ::testing::Values(DroppedSpaces{"BetweenWords", "one ~~~two ~three"},
+                      DroppedSpaces{"ManyBetweenWords", "one " + std::string(70, '~') + "two"},
+                      DroppedSpaces{"AtALineStart", "<p>~~~~first<br> ~~second"},
+                      DroppedSpaces{"AfterALineEnd", "one\n~~~~two"},
+                      DroppedSpaces{"AtTheEnd", "end ~~~~"},
+                      // The run before them is text: it ends the break before it, so the
+                      // paragraph after it still breaks twice.
+                      DroppedSpaces{"BetweenBreaksAndAParagraph", "a<br><br>b ~~<p>c"},
+                      DroppedSpaces{"BeforeATagAndAReference", "a ~~~<b>b ~~</b>c ~&amp; ~~&lt;"},
+                      DroppedSpaces{"InHiddenText", "<title>t ~~~t</title>x ~~y"},
+                      DroppedSpaces{"InAStyleSheet", "<style>a ~~~b</style>x"},
+                      DroppedSpaces{"AcrossTheRefillMark", std::string(2540, 'x') + " " +
+                                                               std::string(45, '~') + "y " +
+                                                               std::string(3000, 'z') + " ~~~end"},
+                      DroppedSpaces{"AfterALongRun", std::string(150, 'r') + " ~~~~~~s"}),
+    htmtest::CaseName());
+
 // Documents that pass through every branch of the text step: words, single
 // and repeated spaces, line ends, tabs, runs longer than any fixed copy,
 // tags, references, preformatted text and double-byte characters.
