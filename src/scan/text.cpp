@@ -269,21 +269,27 @@ template <bool kWide>
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
   const int32_t len = static_cast<int32_t>(p - w.runStart);
+  bool soft = false;
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
     noteText(cx->writer);
     putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
-  }
-  if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
-    const uint8_t before = p[-1];
-    if (before != kCR && before != kLF && (before != '>' || lineGoesOn(cx))) {
-      static const uint8_t space = ' ';
-      if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
-        putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
-      else
-        writeWesternText(cx, &space, 1);
+    // The line has text now, and the token before the line feed is text.
+    if (spaceAllowed == 1) {
+      soft = p[-1] != kCR && p[-1] != kLF;
+      spaceAllowed = 0;
     }
+  } else if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
+    const uint8_t before = p[-1];
+    soft = before != kCR && before != kLF && (before != '>' || lineGoesOn(cx));
     spaceAllowed = 0;
+  }
+  if (soft) {
+    static const uint8_t space = ' ';
+    if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
+      putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
+    else
+      writeWesternText(cx, &space, 1);
   }
   w.runStart = p + 1;
   return true;
