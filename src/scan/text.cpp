@@ -784,7 +784,8 @@ template <bool kWide>
     if (!fitted) return 0;
     if (cx->call.endNow) return 1;
     limit = stepLimit();
-    if (o.outPtr >= o.outEnd || w.readPtr >= limit) return 1;
+    // takeRun returns at once where readPtr is at or past the limit.
+    if (o.outPtr >= o.outEnd) return 1;
   }
 }
 
