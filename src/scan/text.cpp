@@ -98,8 +98,9 @@ uint8_t* stepOver(const HtmContext* cx, uint8_t* p) {
 }
 
 // A '<' or '&' that does not start a tag or a reference is printable.
-bool startsTag(const HtmContext* cx) {
-  return cx->scan.plaintextMode == 0 && cx->call.twoByte == 0;
+// pre: preformatted(cx->scan), which plain text (plaintextMode) is part of.
+bool startsTag(const HtmContext* cx, bool pre) {
+  return (!pre || cx->scan.plaintextMode == 0) && cx->call.twoByte == 0;
 }
 
 bool startsEntity(const HtmContext* cx, const uint8_t* p) {
@@ -563,7 +564,7 @@ template <bool kWide>
     }
     stop = cls[*p];
     if (stop == kTagOpen) {
-      if (startsTag(cx)) break;
+      if (startsTag(cx, pre)) break;
       spaceAllowed = 1;
       ++p;
       continue;
