@@ -7,6 +7,13 @@
 // own: a tag, an entity reference or a break byte.  It never passes the byte
 // after the refill mark, so the fill loop refills at exactly the byte where a
 // byte-at-a-time scanner would.
+//
+// The commonest of those bytes are handled inside the loop, writing what
+// their own steps would write: a line feed between words (takeLineEnd), a
+// named reference (takeReference) and a dropped space (dropSpaces); each
+// hands the byte to its step when it cannot (a run that does not fit, a set
+// of its own, two-byte text).  The steps are compiled twice, for the
+// baseline and (kWide) for AVX2, chosen once per call by wideBlocks.
 #include "scan/text.h"
 
 #include <cstddef>
