@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kMaxSignificantDigits = 5;
-
 int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   const int32_t found = namedEntityRow(amp + 1, w.inputEnd);
@@ -47,20 +45,10 @@ int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   uint8_t* p = amp + 2;  // past "&#"
   int32_t value = 0;
   int32_t significant = 0;
-  if (p < w.inputEnd && *p != ';') {
-    while (p < w.inputEnd && *p >= '0' && *p <= '9') {
-      if (significant == kMaxSignificantDigits) break;  // a sixth digit is not read
-      value = value * 10 + (*p - '0');
-      if (value != 0) ++significant;
-      ++p;
-    }
-  }
+  p = referenceDigits(p, w.inputEnd, value, significant);
   int32_t n = 0;
-  if (significant == 1 && value == 9) {
-    out[0] = ' ';
-    n = 1;
-  } else if (significant >= 2 && significant <= 4 && value < 256) {
-    out[0] = static_cast<uint8_t>(value);
+  if (const int32_t byte = numericByte(value, significant); byte >= 0) {
+    out[0] = static_cast<uint8_t>(byte);
     n = 1;
   } else if (significant >= 2 && significant <= 4) {
     // Beyond one byte: its byte in the Western set, or the reference as

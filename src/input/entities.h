@@ -65,6 +65,32 @@ extern const std::array<EntityKey, kEntityCount> EntityKeys;
   return -1;
 }
 
+// A numeric reference's digits count from the first that is not 0; a sixth
+// is not read.
+inline constexpr int32_t kMaxSignificantDigits = 5;
+
+// The decimal digits from p (past "&#") on, before end: adds them to value
+// and counts the significant ones.  Returns the byte after the last digit
+// read.
+[[gnu::always_inline]] inline uint8_t* referenceDigits(uint8_t* p, const uint8_t* end,
+                                                       int32_t& value, int32_t& significant) {
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (significant == kMaxSignificantDigits) break;
+    value = value * 10 + (*p - '0');
+    if (value != 0) ++significant;
+    ++p;
+  }
+  return p;
+}
+
+// The one byte a numeric reference decodes to without a table: a space for 9
+// (a tab), the value itself from 10 to 255; -1 for every other value.
+inline int32_t numericByte(int32_t value, int32_t significant) {
+  if (significant == 1 && value == 9) return ' ';
+  if (significant >= 2 && significant <= 4 && value < 256) return value;
+  return -1;
+}
+
 struct WesternRow {
   uint16_t codePoint;  // a character beyond U+00FF
   uint8_t byte;        // its byte in the Western character set

@@ -438,23 +438,36 @@ template <bool kPre>
   return skipTextBytes<kPre>(t, p, limit, afterSpace);
 }
 
-// A named reference that decodes to one byte from 32 up, at p in Western
-// text while text is written: writes the pending run and the byte as
-// entityReference does, moves p past the reference and returns true.  False,
-// with nothing done, for any other reference and when the run does not fit.
+// A reference that decodes to one byte from 32 up without a table (a named
+// one, or a number below 256), at p in Western text while text is written:
+// writes the pending run and the byte as entityReference does, moves p past
+// the reference and returns true.  False, with nothing done, for any other
+// reference and when the run does not fit.
 template <bool kWide>
 [[gnu::always_inline]] inline bool takeReference(HtmContext* cx, uint8_t*& p,
                                                  int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
-  if (p[1] == '#' || cx->emitEnabled == 0 ||
-      (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
+  if (cx->emitEnabled == 0 || (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
     return false;
-  const int32_t row = namedEntityRow(p + 1, w.inputEnd);
-  if (row < 0) return false;
-  const EntityKey& key = EntityKeys[row];
-  const uint8_t byte = p[1] == key.first ? key.lower : key.upper;
-  if (byte < 32) return false;
+  uint8_t byte;
+  uint8_t* last;  // the reference's last byte before a ';'
+  if (p[1] == '#') {
+    int32_t value = 0;
+    int32_t significant = 0;
+    uint8_t* after = referenceDigits(p + 2, w.inputEnd, value, significant);
+    const int32_t decoded = numericByte(value, significant);
+    if (decoded < 32) return false;
+    byte = static_cast<uint8_t>(decoded);
+    last = after - 1;
+  } else {
+    const int32_t row = namedEntityRow(p + 1, w.inputEnd);
+    if (row < 0) return false;
+    const EntityKey& key = EntityKeys[row];
+    byte = p[1] == key.first ? key.lower : key.upper;
+    if (byte < 32) return false;
+    last = p + key.length;
+  }
   const int32_t len = static_cast<int32_t>(p - w.runStart);
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
@@ -463,7 +476,6 @@ template <bool kWide>
   putTextHere(o, &byte, 1);
   noteText(cx->writer);
   spaceAllowed = 1;
-  uint8_t* last = p + key.length;  // the name's last byte
   p = (last + 1 < w.inputEnd && last[1] == ';') ? last + 2 : last + 1;
   w.runStart = p;
   return true;

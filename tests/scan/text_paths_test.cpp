@@ -15,19 +15,51 @@
 
 namespace {
 
-// The whole listing of a document read with fills of `sizes`, and whether
-// the run passed every host-side check.
-std::string listingOf(const std::string& html, const std::vector<int32_t>& sizes,
-                      uint32_t charset = 0) {
-  htmtest::Steps steps;
-  steps.sizes = sizes;
-  steps.charset = charset;
-  return htmtest::readDocument(html, steps).listing();
+// The references the run's loop takes itself: every named one in both
+// cases, and the numbers below 256, with and without a leading 0.
+struct OneByteReference {
+  std::string written;  // without the ';'
+  uint8_t byte;         // what it decodes to
+};
+
+std::vector<OneByteReference> oneByteReferences() {
+  std::vector<OneByteReference> all;
+  for (const EntityRow& row : EntityTable) {
+    std::string capital = row.name;
+    capital[0] = static_cast<char>(capital[0] - 0x20);
+    all.push_back({std::string("&") + row.name, row.lower});
+    all.push_back({"&" + capital, row.upper});
+  }
+  for (int32_t value = 32; value < 256; ++value) {
+    all.push_back({"&#" + std::to_string(value), static_cast<uint8_t>(value)});
+    all.push_back({"&#0" + std::to_string(value), static_cast<uint8_t>(value)});
+  }
+  all.push_back({"&#9", ' '});
+  all.push_back({"&#09", ' '});
+  return all;
 }
 
-// A numeric reference to the same byte takes the general reference step
-// (decodeEntity, then writing the run and the byte), so a named reference
-// must give exactly its tokens, wherever it stands and however small the
+// Between two words each such reference is a token of its own byte, with or
+// without its ';'.
+TEST(OneByteReferences, GoOutAsTheirByteBetweenTheRunsAroundThem) {
+  for (const OneByteReference& ref : oneByteReferences()) {
+    for (const char* end : {";", ""}) {
+      const std::string html = "x" + ref.written + end + "y z";
+      const htmtest::Read read = htmtest::readDocument(html);
+      ASSERT_TRUE(read.error().empty()) << html << ": " << read.error();
+      std::vector<std::string> texts;
+      for (const auto& t : read.run.tokens)
+        if (t.code == TK_TEXT) texts.push_back(t.bytes(4, t.operands.size() - 4));
+      const std::vector<std::string> want{"x", std::string(1, static_cast<char>(ref.byte)), "y z"};
+      EXPECT_EQ(texts, want) << html;
+    }
+  }
+}
+
+// A number beyond 255 whose character the Western set has goes through the
+// general reference step (decodeEntity, then the run and the byte written
+// after it), so a reference the run's loop takes must give exactly its
+// tokens and the same fills, wherever it stands and however small the
 // buffer, even where the run before it does not fit.
 struct ReferencePlace {
   const char* name;
@@ -35,33 +67,38 @@ struct ReferencePlace {
   const char* after;   // the text after it (starting with no digit)
 };
 
-class NamedReferenceInARun : public ::testing::TestWithParam<ReferencePlace> {};
+class ReferenceInARun : public ::testing::TestWithParam<ReferencePlace> {};
 
-TEST_P(NamedReferenceInARun, GivesTheTokensOfTheSameByteAsANumber) {
+TEST_P(ReferenceInARun, GivesTheTokensOfTheGeneralStep) {
   const ReferencePlace& place = GetParam();
-  for (const EntityRow& row : EntityTable) {
-    const std::string name = row.name;
-    std::string capital = name;
-    capital[0] = static_cast<char>(capital[0] - 0x20);
-    for (const std::string& written : {name, capital}) {
-      const uint8_t code = written[0] == name[0] ? row.lower : row.upper;
+  int32_t general = 0;
+  for (const WesternRow& western : WesternTable) {
+    const std::string beyond = "&#" + std::to_string(western.codePoint);
+    for (const OneByteReference& ref : oneByteReferences()) {
+      if (ref.byte != western.byte) continue;
       for (const char* end : {";", ""}) {
-        const std::string named = std::string(place.before) + "&" + written + end + place.after;
-        const std::string numeric =
-            std::string(place.before) + "&#" + std::to_string(code) + end + place.after;
+        const std::string taken = std::string(place.before) + ref.written + end + place.after;
+        const std::string stepped = std::string(place.before) + beyond + end + place.after;
         for (const std::vector<int32_t>& sizes :
              {std::vector<int32_t>{4096}, std::vector<int32_t>{1, 12}, std::vector<int32_t>{30}}) {
-          const std::string want = listingOf(numeric, sizes);
-          ASSERT_EQ(want.find("ERROR"), std::string::npos) << numeric << "\n" << want;
-          EXPECT_EQ(listingOf(named, sizes), want) << named << " with fills of " << sizes[0];
+          htmtest::Steps steps;
+          steps.sizes = sizes;
+          const htmtest::Read want = htmtest::readDocument(stepped, steps);
+          const htmtest::Read got = htmtest::readDocument(taken, steps);
+          ASSERT_EQ(want.listing().find("ERROR"), std::string::npos) << want.listing();
+          EXPECT_EQ(got.listing(), want.listing()) << taken << " with fills of " << sizes[0];
+          EXPECT_EQ(got.run.lengths, want.run.lengths) << taken << " with fills of " << sizes[0];
         }
       }
+      ++general;
     }
   }
+  // Named and numeric references both have bytes of the Western table.
+  ASSERT_GT(general, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, NamedReferenceInARun,
+    Places, ReferenceInARun,
     ::testing::Values(ReferencePlace{"InsideAWord", "x", "y and on"},
                       ReferencePlace{"AtTheStart", "", "y"},
                       ReferencePlace{"BetweenSpaces", "one ", " two"},
