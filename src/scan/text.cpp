@@ -809,7 +809,16 @@ template <bool kWide>
   }
 }
 
-#if HTM_WIDE_BLOCKS
+// The AVX2 form is for 64-bit builds.  With the eight registers of a 32-bit
+// build the one flattened routine spills more than its inline loops save,
+// and the baseline form, which calls the 32-byte skips, runs there.
+#if HTM_WIDE_BLOCKS && defined(__x86_64__)
+#define HTM_WIDE_STEPS 1
+#else
+#define HTM_WIDE_STEPS 0
+#endif
+
+#if HTM_WIDE_STEPS
 // Flattened: the skips, which have the AVX2 target, can only be inlined into
 // a function that has it as well, and the routines between them have not.
 [[gnu::target("avx2"), gnu::flatten]] int32_t takeStepsWide(HtmContext* cx) {
@@ -820,7 +829,7 @@ template <bool kWide>
 }  // namespace
 
 int32_t scanSteps(HtmContext* cx) {
-#if HTM_WIDE_BLOCKS
+#if HTM_WIDE_STEPS
   if (cx->fillClasses.wideBlocks != 0) return takeStepsWide(cx);
 #endif
   return takeSteps<false>(cx);
