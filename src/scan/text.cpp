@@ -482,24 +482,21 @@ template <bool kWide>
 }
 
 #if HTM_WIDE_BLOCKS
-[[gnu::target("avx2")]] inline uint8_t* pastSpacesWide(uint8_t* q, uint8_t* limit) {
+[[gnu::target("avx2")]] inline uint8_t* pastSpacesWide(uint8_t* q, const uint8_t* limit) {
   const __m256i space = _mm256_set1_epi8(' ');
-  for (; q < limit; q += 32) {
+  for (; limit - q >= 32; q += 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const uint32_t other =
         ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
-    if (other != 0) {
-      q += __builtin_ctz(other);
-      break;
-    }
+    if (other != 0) return q + __builtin_ctz(other);
   }
-  return q < limit ? q : limit;
+  while (q < limit && *q == ' ') ++q;
+  return q;
 }
 #endif
 
-// Past the spaces from q on, but not past limit.  The AVX2 form looks at
-// thirty-two bytes a time, which may reach past limit into the window's
-// guard and the record after it.
+// Past the spaces from q on, but not past limit; the AVX2 form looks at
+// thirty-two bytes a time while they lie before limit.
 template <bool kWide>
 [[gnu::always_inline]] inline uint8_t* pastSpaces(uint8_t* q, uint8_t* limit) {
 #if HTM_WIDE_BLOCKS
