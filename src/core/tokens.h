@@ -65,6 +65,17 @@ inline void putTextHere(OutputState& o, const uint8_t* bytes, uint32_t n) {
   o.lastCode = TK_TEXT;
   o.outPtr = p + n;
 }
+// The frame of a text token of n bytes at outPtr, for a caller that knows it
+// fits: moves outPtr past the token and returns where its bytes go.
+inline uint8_t* frameTextHere(OutputState& o, uint32_t n) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_TEXT);
+  put32(p, 9 + n);
+  put32(p, n);
+  o.lastCode = TK_TEXT;
+  o.outPtr = p + n;
+  return p;
+}
 // The copy putRunHere makes of every short run, whatever its length: one
 // fixed copy predicts better than a copy of the run's own length.
 inline constexpr uint32_t kRunCopy = 64;

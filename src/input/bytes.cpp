@@ -35,13 +35,13 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   // up once, then asked about every byte value in turn.
   const auto isLeadByte = s->isLeadByte;
   int32_t firstLead = 256;
-  for (uint32_t b = 0; b < 256; ++b) {
-    uint8_t c = kPlainClasses.cls[b];
-    if (isLeadByte != nullptr && isLeadByte(s, b, charset) != 0) {
-      c = kLead;
+  std::memcpy(table->cls, kPlainClasses.cls, sizeof table->cls);
+  if (isLeadByte != nullptr) {
+    for (uint32_t b = 0; b < 256; ++b) {
+      if (isLeadByte(s, b, charset) == 0) continue;
+      table->cls[b] = kLead;
       if (firstLead == 256) firstLead = static_cast<int32_t>(b);
     }
-    table->cls[b] = c;
   }
   table->firstLead = firstLead;
   noteLeadRanges(table);

@@ -3,53 +3,20 @@
 // reads past inputEnd.
 #include "input/entities.h"
 
-#include <cstring>
-
 #include "core/context.h"
-#include "input/names.h"
 
 namespace {
 
-constexpr int32_t kMaxSignificantDigits = 5;
-
 int32_t namedReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
-  const uint8_t* name = amp + 1;
-  // No row name is longer than the row, so its bytes are all any probe
-  // reads; input past inputEnd counts as NUL.  At most one row's name begins
-  // the input, as no name begins another, and it has the name's first two
-  // letters: the rows of that pair are compared eight bytes at a time, the
-  // input folded as tagCompare folds it.
-  uint8_t bytes[sizeof EntityTable[0].name] = {};
-  const uint8_t* from = name;
-  if (w.inputEnd - name < static_cast<ptrdiff_t>(sizeof bytes)) {
-    for (size_t i = 0; i < sizeof bytes && name + i < w.inputEnd; ++i) bytes[i] = name[i];
-    from = bytes;
-  }
-  static_assert(sizeof bytes == sizeof(uint64_t), "a row's name fills one word");
-  uint64_t have = 0;
-  std::memcpy(&have, from, sizeof have);
-  have |= 0x2020202020202020u;
-  const auto first = static_cast<uint8_t>((from[0] | 0x20) - 'a');
-  const auto second = static_cast<uint8_t>((from[1] | 0x20) - 'a');
-  int32_t found = -1;
-  if (first < 26 && second < 26) {
-    const EntityRange range = EntityPairRows[first][second];
-    for (int32_t i = range.begin; i < range.end; ++i) {
-      if ((have & EntityKeys[i].mask) == EntityKeys[i].word) {
-        found = i;
-        break;
-      }
-    }
-  }
+  const int32_t found = namedEntityRow(amp + 1, w.inputEnd);
   if (found < 0) {
     w.readPtr = amp;
     return 0;
   }
-  const EntityRow& row = EntityTable[found];
-  const int32_t length = EntityKeys[found].length;
-  out[0] = name[0] == static_cast<uint8_t>(row.name[0]) ? row.lower : row.upper;
-  uint8_t* last = amp + length;  // the name's last byte
+  const EntityKey& key = EntityKeys[found];
+  out[0] = amp[1] == key.first ? key.lower : key.upper;
+  uint8_t* last = amp + key.length;  // the name's last byte
   w.readPtr = (last + 1 < w.inputEnd && last[1] == ';') ? last + 1 : last;
   return 1;
 }
@@ -78,20 +45,10 @@ int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   uint8_t* p = amp + 2;  // past "&#"
   int32_t value = 0;
   int32_t significant = 0;
-  if (p < w.inputEnd && *p != ';') {
-    while (p < w.inputEnd && *p >= '0' && *p <= '9') {
-      if (significant == kMaxSignificantDigits) break;  // a sixth digit is not read
-      value = value * 10 + (*p - '0');
-      if (value != 0) ++significant;
-      ++p;
-    }
-  }
+  p = referenceDigits(p, w.inputEnd, value, significant);
   int32_t n = 0;
-  if (significant == 1 && value == 9) {
-    out[0] = ' ';
-    n = 1;
-  } else if (significant >= 2 && significant <= 4 && value < 256) {
-    out[0] = static_cast<uint8_t>(value);
+  if (const int32_t byte = numericByte(value, significant); byte >= 0) {
+    out[0] = static_cast<uint8_t>(byte);
     n = 1;
   } else if (significant >= 2 && significant <= 4) {
     // Beyond one byte: its byte in the Western set, or the reference as

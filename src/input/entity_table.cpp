@@ -36,11 +36,11 @@ constexpr bool isLowerLetter(char c) {
   return c >= 'a' && c <= 'z';
 }
 
-constexpr std::array<std::array<EntityRange, 26>, 26> pairRows() {
-  std::array<std::array<EntityRange, 26>, 26> rows{};
+constexpr std::array<std::array<EntityRange, 32>, 32> pairRows() {
+  std::array<std::array<EntityRange, 32>, 32> rows{};
   for (int32_t i = kEntityCount - 1; i >= 0; --i) {
     const char* name = EntityTable[i].name;
-    EntityRange& r = rows[name[0] - 'a'][name[1] - 'a'];
+    EntityRange& r = rows[name[0] & 0x1F][name[1] & 0x1F];
     if (r.begin == r.end) r.end = static_cast<uint8_t>(i + 1);
     r.begin = static_cast<uint8_t>(i);
   }
@@ -66,7 +66,12 @@ static_assert(pairsStandTogether(), "the rows of each first pair of letters stan
 constexpr std::array<EntityKey, kEntityCount> entityKeys() {
   std::array<EntityKey, kEntityCount> keys{};
   for (int32_t i = 0; i < kEntityCount; ++i) {
-    EntityKey key{0, 0, 0};
+    EntityKey key{0,
+                  0,
+                  0,
+                  static_cast<uint8_t>(EntityTable[i].name[0]),
+                  EntityTable[i].lower,
+                  EntityTable[i].upper};
     for (int32_t k = 0; k < static_cast<int32_t>(sizeof EntityRow::name); ++k) {
       const auto b = static_cast<uint8_t>(EntityTable[i].name[k]);
       if (b == 0) break;
@@ -92,5 +97,5 @@ static_assert(namesHoldNoSpaceWhenFolded(), "no entity name byte folds to what a
 
 }  // namespace
 
-const std::array<std::array<EntityRange, 26>, 26> EntityPairRows = pairRows();
+const std::array<std::array<EntityRange, 32>, 32> EntityPairRows = pairRows();
 const std::array<EntityKey, kEntityCount> EntityKeys = entityKeys();

@@ -7,6 +7,13 @@
 // own: a tag, an entity reference or a break byte.  It never passes the byte
 // after the refill mark, so the fill loop refills at exactly the byte where a
 // byte-at-a-time scanner would.
+//
+// The commonest of those bytes are handled inside the loop, writing what
+// their own steps would write: a line feed between words (takeLineEnd), a
+// named reference (takeReference) and a dropped space (dropSpaces); each
+// hands the byte to its step when it cannot (a run that does not fit, a set
+// of its own, two-byte text).  The steps are compiled twice, for the
+// baseline and (kWide) for AVX2, chosen once per call by wideBlocks.
 #include "scan/text.h"
 
 #include <cstddef>
@@ -24,14 +31,62 @@
 #include "input/entities.h"
 #include "scan/dispatch.h"
 
-// A run's fixed copy reads up to kRunCopy - 1 bytes past the window's last
-// byte: they are the guard and the fields after it, inside the record.
+namespace {
+
+// The fixed copy of a short run in the text step's AVX2 form, in four
+// 32-byte moves.
+constexpr uint32_t kWideRunCopy = 128;
+
+}  // namespace
+
+// A run's fixed copy reads up to kWideRunCopy - 1 bytes past the window's
+// last byte: they are the guard and the fields after it, inside the record.
+static_assert(kWideRunCopy >= kRunCopy, "the wide copy is the longer one");
 static_assert(offsetof(HtmContext, window) + offsetof(InputWindow, inputBuffer) + kWindowSize +
-                      kRunCopy <=
+                      kWideRunCopy <=
                   sizeof(HtmContext),
               "a run's fixed copy must not read past the context");
 
 namespace {
+
+#if HTM_WIDE_BLOCKS
+// Copies 64 bytes, or 128 with kLong.
+template <bool kLong>
+[[gnu::target("avx2")]] inline void copyWide(uint8_t* to, const uint8_t* from) {
+  static_assert(kWideRunCopy == 4 * 32, "four moves");
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  if (kLong) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), d);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+}
+#endif
+
+// putRunHere for a run shorter than the room before outEnd, in the AVX2 form
+// (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
+// one copy of 64 or 128 bytes, which the reserve after outEnd always holds.
+static_assert(HTM_FILL_RESERVE >= 9 + kWideRunCopy, "the reserve holds a run's fixed copy");
+template <bool kWide>
+[[gnu::always_inline]] inline void putRun(OutputState& o, const uint8_t* bytes, uint32_t n) {
+#if HTM_WIDE_BLOCKS
+  if constexpr (kWide) {
+    if (n < kWideRunCopy) {
+      uint8_t* to = frameTextHere(o, n);
+      if (n < kRunCopy)
+        copyWide<false>(to, bytes);
+      else
+        copyWide<true>(to, bytes);
+      return;
+    }
+  }
+#endif
+  putRunHere(o, bytes, n);
+}
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCR = 13;
@@ -50,8 +105,9 @@ uint8_t* stepOver(const HtmContext* cx, uint8_t* p) {
 }
 
 // A '<' or '&' that does not start a tag or a reference is printable.
-bool startsTag(const HtmContext* cx) {
-  return cx->scan.plaintextMode == 0 && cx->call.twoByte == 0;
+// pre: preformatted(cx->scan), which plain text (plaintextMode) is part of.
+bool startsTag(const HtmContext* cx, bool pre) {
+  return (!pre || cx->scan.plaintextMode == 0) && cx->call.twoByte == 0;
 }
 
 bool startsEntity(const HtmContext* cx, const uint8_t* p) {
@@ -60,6 +116,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
 
 // writePendingRun, inline for the text step, which calls it before every tag,
 // reference and break byte.
+template <bool kWide = false>
 [[gnu::always_inline]] inline int32_t flushRun(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (w.runStart != w.readPtr && cx->scan.suppressText == 0) {
@@ -69,7 +126,7 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
     // would make calls that write nothing.
     if (cx->emitEnabled != 0) {
       if (len >= cx->out.outEnd - cx->out.outPtr) return 0;
-      putRunHere(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
+      putRun<kWide>(cx->out, w.runStart, static_cast<uint32_t>(len));  // writeTextRun, inline
     }
   }
   w.runStart = w.readPtr;
@@ -119,9 +176,10 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
 
 #if HTM_WIDE_BLOCKS
 // skipLeadStretch with AVX2: the lead bytes of sixteen characters (the odd
-// places of the thirty-two bytes from p + 1) at once, then of eight.
-[[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
-                                              const uint8_t* limit, const uint8_t* end) {
+// places of the thirty-two bytes from p + 1) at once, then of eight.  Inline
+// in the text step's AVX2 form, skipLeadWide below for the other callers.
+[[gnu::target("avx2")]] inline uint8_t* skipLeadWideHere(const ByteClasses& t, uint8_t* p,
+                                                         const uint8_t* limit, const uint8_t* end) {
   const __m128i low0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[0]));
   const __m128i span0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[0]));
   const __m128i low1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[1]));
@@ -147,16 +205,27 @@ bool startsEntity(const HtmContext* cx, const uint8_t* p) {
   }
   return leadStretchEnd(t.cls, p, limit, end);
 }
+
+[[gnu::target("avx2")]] uint8_t* skipLeadWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit, const uint8_t* end) {
+  return skipLeadWideHere(t, p, limit, end);
+}
 #endif
 
 // From a lead byte at p: past every double-byte character up to limit.
 // Sixteen (with AVX2), eight or four characters are looked at a time while
 // the last one's lead byte lies before limit; the loop after them steps one
 // character at a time as the plain rule does, and never past the end of the
-// input.
+// input.  kWide: the caller is the text step's AVX2 form, which runs only
+// where wideBlocks is 1.
+template <bool kWide = false>
 [[gnu::always_inline]] inline uint8_t* skipLeadStretch(const ByteClasses& t, uint8_t* p,
                                                        const uint8_t* limit, const uint8_t* end) {
 #if HTM_WIDE_BLOCKS
+  if constexpr (kWide) {
+    if (t.leadRanges != 0) return skipLeadWideHere(t, p, limit, end);
+    return leadStretchEnd(t.cls, p, limit, end);
+  }
   if (t.wideBlocks != 0 && t.leadRanges != 0) return skipLeadWide(t, p, limit, end);
 #endif
 #if defined(__SSE2__)
@@ -203,232 +272,38 @@ bool lineGoesOn(const HtmContext* cx) {
 // byte before it is in the window: writes the pending run and the soft space
 // as breakByte below does, and returns true.  False, with nothing done, when
 // the run does not fit.
+template <bool kWide>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
   const int32_t len = static_cast<int32_t>(p - w.runStart);
+  bool soft = false;
   if (len != 0) {
     if (len >= o.outEnd - o.outPtr) return false;
     noteText(cx->writer);
-    putRunHere(o, w.runStart, static_cast<uint32_t>(len));
-  }
-  if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
-    const uint8_t before = p[-1];
-    if (before != kCR && before != kLF && (before != '>' || lineGoesOn(cx))) {
-      static const uint8_t space = ' ';
-      if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
-        putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
-      else
-        writeWesternText(cx, &space, 1);
+    putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
+    // The line has text now, and the token before the line feed is text.
+    if (spaceAllowed == 1) {
+      soft = p[-1] != kCR && p[-1] != kLF;
+      spaceAllowed = 0;
     }
+  } else if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
+    const uint8_t before = p[-1];
+    soft = before != kCR && before != kLF && (before != '>' || lineGoesOn(cx));
     spaceAllowed = 0;
+  }
+  if (soft) {
+    static const uint8_t space = ' ';
+    if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
+      putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
+    else
+      writeWesternText(cx, &space, 1);
   }
   w.runStart = p + 1;
   return true;
 }
 
-// skipPlainText (kPre false) and skipPreText, below.
-template <bool kPre>
-uint8_t* skipText(const ByteClasses& t, uint8_t* p, const uint8_t* limit);
-
-// What takeRun stopped for when no byte needs a step of its own: the limit,
-// or a buffer that a line end filled.
-constexpr uint8_t kRunGoesOn = 0xFF;
-
-// Takes bytes into the pending run up to `limit`.  Returns with readPtr on
-// the first byte that needs handling of its own and gives its class, or
-// kRunGoesOn at limit.  A line feed between words is taken here too while the
-// buffer has room, as the fill loop would take it in a step of its own and
-// come straight back; kRunGoesOn when that filled the buffer.
-[[gnu::always_inline]] inline uint8_t takeRun(HtmContext* cx, uint8_t* limit) {
-  InputWindow& w = cx->window;
-  ScanState& s = cx->scan;
-  const uint8_t* cls = cx->fillClasses.cls;
-  uint8_t* p = w.readPtr;
-  int32_t spaceAllowed = s.spaceAllowed;
-  const bool pre = preformatted(s);
-  // The stopping byte's class, tested most frequent first: a chain of
-  // compares predicts better than one jump through a table.
-  uint8_t stop;
-  for (;;) {
-    if (p >= limit) {
-      stop = kRunGoesOn;
-      break;
-    }
-    if (cls[*p] == kPrintable) {
-      spaceAllowed = 1;
-      uint8_t* q = p + 1;
-      if (!pre) {
-        q = skipText<false>(cx->fillClasses, q, limit);
-        if (q[-1] == ' ') spaceAllowed = 0;
-      } else {
-        // After a printable byte every space is taken too.
-        q = skipPreText(cx->fillClasses, q, limit);
-      }
-      p = q;
-      if (p >= limit) {
-        stop = kRunGoesOn;
-        break;
-      }
-    }
-    stop = cls[*p];
-    if (stop == kTagOpen) {
-      if (startsTag(cx)) break;
-      spaceAllowed = 1;
-      ++p;
-      continue;
-    }
-    if (stop == kControl) {
-      // A line feed would only write the run and a soft space in a step
-      // of its own, unless it is kept (preformatted text) or text is not
-      // written; byteBefore would read the look-behind at the window start.
-      if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
-          p <= w.inputBuffer + kWindowSize && takeLineEnd(cx, p, spaceAllowed)) {
-        ++p;
-        stop = kRunGoesOn;
-        if (cx->out.outPtr < cx->out.outEnd) continue;
-      }
-      break;
-    }
-    if (stop == kLead) {
-      // Double-byte text comes in long stretches of lead and trail bytes.
-      spaceAllowed = 1;
-      p = skipLeadStretch(cx->fillClasses, p, limit, w.inputEnd);
-      continue;
-    }
-    if (stop == kSpace) {
-      if (spaceAllowed == 1 && (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
-        if (!pre) spaceAllowed = 0;
-        ++p;
-        continue;
-      }
-      break;
-    }
-    if (stop == kAmpersand) {
-      if (startsEntity(cx, p)) break;
-      spaceAllowed = 1;
-      ++p;
-      continue;
-    }
-    // The skip stops at every byte from the first lead byte up; one that
-    // leads no character (a half-width katakana) is plain text.
-    if (stop == kPrintable) continue;
-    break;
-  }
-  s.spaceAllowed = spaceAllowed;
-  w.readPtr = p;
-  return stop;
-}
-
-// Lets the escape sequences of ISO-2022 text switch the two-byte flag.
-void followEscape(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  const uint8_t* p = w.readPtr;
-  if (p[1] == '$' && (p[2] == 'B' || p[2] == 'D' || p[2] == '@' || (p[2] == '(' && p[3] == 'B'))) {
-    cx->call.twoByte = 1;
-  } else if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J')) {
-    cx->call.twoByte = 0;
-    // The closing escape goes out even while text is suppressed or hidden,
-    // so the host's decoder never stays in two-byte mode.
-    if (w.inputEnd - w.readPtr >= 3) {
-      emitText(cx, w.readPtr, 3);
-      w.readPtr += 2;
-    }
-  }
-}
-
-// A byte up to 0x20 that is not taken into a run.
-int32_t breakByte(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  ScanState& s = cx->scan;
-  if (!flushRun(cx)) return 0;
-  const uint8_t c = *w.readPtr;
-  const bool pre = preformatted(s);
-  if ((c == kCR || c == kLF) && pre) {
-    paraBreak(cx, 0);
-    cx->writer.lineHasText = 0;
-  } else if (c == kTabByte && pre) {
-    emitByte(cx, TK_TAB, 0);
-  } else if ((c == kCR || c == kLF || c == kTabByte) && s.spaceAllowed == 1 &&
-             cx->writer.lineHasText == 1) {
-    // Suppressed text (a style sheet) gives no soft spaces either.  A line
-    // end just after a tag separates words unless the tag ended the line:
-    // "<em>pattern</em>" at a line's end and "is" on the next are two words.
-    const int32_t before = byteBefore(cx, w.readPtr);
-    if (s.suppressText == 0 && before != -1 && before != kCR && before != kLF &&
-        (before != '>' || lineGoesOn(cx))) {
-      static const uint8_t space = ' ';
-      writeWestern(cx, &space, 1);
-    }
-    s.spaceAllowed = 0;
-  }
-  if (c == kEsc) followEscape(cx);
-  if (c == kCR) cx->call.twoByte = 0;
-  if (*w.readPtr == kCR && w.readPtr + 1 < w.inputEnd && w.readPtr[1] == kLF) ++w.readPtr;
-  // The escape goes out with the two-byte text; other control bytes inside
-  // it are dropped as anywhere else.
-  if (cx->call.twoByte != 0 && (c == kEsc || c >= 0x20)) {
-    w.runStart = w.readPtr;
-    w.readPtr = stepOver(cx, w.readPtr);
-  } else {
-    w.readPtr = stepOver(cx, w.readPtr);
-    // The spaces after a dropped space are dropped too, each ending an empty
-    // run: they go at once, up to the byte after the refill mark and while
-    // the buffer has room, where the fill loop would stop between them.
-    if (c == ' ' && cx->out.outPtr < cx->out.outEnd) {
-      const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
-      uint8_t* q = w.readPtr;
-      while (q < limit && *q == ' ') ++q;
-      w.readPtr = q;
-    }
-    w.runStart = w.readPtr;
-  }
-  return 1;
-}
-
-int32_t tagStart(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  if (!flushRun(cx)) return 0;
-  if (dispatchTag(cx) == kTagIsText) {
-    w.runStart = w.readPtr;
-    ++w.readPtr;
-  } else {
-    if (w.readPtr < w.inputEnd) ++w.readPtr;  // a tag that ended with the input took it all
-    w.runStart = w.readPtr;
-  }
-  return 1;
-}
-
-int32_t entityReference(HtmContext* cx) {
-  InputWindow& w = cx->window;
-  uint8_t* amp = w.readPtr;
-  uint8_t decoded[9];
-  const int32_t n = decodeEntity(cx, decoded);
-  if (n == 0) {
-    cx->scan.spaceAllowed = 1;  // the '&' is an ordinary byte of the run
-    w.readPtr = amp + 1;
-    return 1;
-  }
-  uint8_t* last = w.readPtr;
-  w.readPtr = amp;
-  if (!flushRun(cx)) return 0;  // decoded again by the next call
-  // entityCharFilter passes every byte from 32 up without a call.
-  if (decoded[0] >= 32 || entityCharFilter(cx, decoded)) {
-    writeWestern(cx, decoded, n);
-    // Decoded text is text like any run: it ends the hard breaks before it.
-    noteText(cx->writer);
-    cx->scan.spaceAllowed = 1;
-  }
-  w.readPtr = last + 1;
-  w.runStart = w.readPtr;
-  return 1;
-}
-
-}  // namespace
-
 #if defined(__SSE2__)
-namespace {
-
 // The bytes of a block of sixteen that end plain text whatever comes before
 // them (control bytes, '<', '&' and, with kLeads, bytes from firstLead up),
 // and its spaces, as bit masks.
@@ -487,11 +362,7 @@ template <bool kLeads, bool kPre>
   }
   return p;
 }
-
-}  // namespace
 #endif
-
-namespace {
 
 // The byte rule for the bytes the blocks did not take: printable bytes, and
 // spaces (outside preformatted text only single ones).
@@ -513,10 +384,11 @@ uint8_t* skipTextBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit,
 
 #if HTM_WIDE_BLOCKS
 // The skips with AVX2, thirty-two bytes a step.  The control bytes and those
-// from firstLead up are one range once 0x20 is taken off every byte.
+// from firstLead up are one range once 0x20 is taken off every byte.  Inline
+// in the text step's AVX2 form, skipTextWide below for the other callers.
 template <bool kPre>
-[[gnu::target("avx2")]] uint8_t* skipTextWide(const ByteClasses& t, uint8_t* p,
-                                              const uint8_t* limit) {
+[[gnu::target("avx2")]] inline uint8_t* skipTextWideHere(const ByteClasses& t, uint8_t* p,
+                                                         const uint8_t* limit) {
   const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
   const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
   const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
@@ -538,6 +410,12 @@ template <bool kPre>
   }
   return skipTextBytes<kPre>(t, p, limit, afterSpace);
 }
+
+template <bool kPre>
+[[gnu::target("avx2")]] uint8_t* skipTextWide(const ByteClasses& t, uint8_t* p,
+                                              const uint8_t* limit) {
+  return skipTextWideHere<kPre>(t, p, limit);
+}
 #endif
 
 template <bool kPre>
@@ -558,6 +436,311 @@ template <bool kPre>
   if (stopped) return p;
 #endif
   return skipTextBytes<kPre>(t, p, limit, afterSpace);
+}
+
+// A reference that decodes to one byte from 32 up without a table (a named
+// one, or a number below 256), at p in Western text while text is written:
+// writes the pending run and the byte as entityReference does, moves p past
+// the reference and returns true.  False, with nothing done, for any other
+// reference and when the run does not fit.
+template <bool kWide>
+[[gnu::always_inline]] inline bool takeReference(HtmContext* cx, uint8_t*& p,
+                                                 int32_t& spaceAllowed) {
+  InputWindow& w = cx->window;
+  OutputState& o = cx->out;
+  if (cx->emitEnabled == 0 || (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
+    return false;
+  uint8_t byte;
+  uint8_t* last;  // the reference's last byte before a ';'
+  if (p[1] == '#') {
+    int32_t value = 0;
+    int32_t significant = 0;
+    uint8_t* after = referenceDigits(p + 2, w.inputEnd, value, significant);
+    const int32_t decoded = numericByte(value, significant);
+    if (decoded < 32) return false;
+    byte = static_cast<uint8_t>(decoded);
+    last = after - 1;
+  } else {
+    const int32_t row = namedEntityRow(p + 1, w.inputEnd);
+    if (row < 0) return false;
+    const EntityKey& key = EntityKeys[row];
+    byte = p[1] == key.first ? key.lower : key.upper;
+    if (byte < 32) return false;
+    last = p + key.length;
+  }
+  const int32_t len = static_cast<int32_t>(p - w.runStart);
+  if (len != 0) {
+    if (len >= o.outEnd - o.outPtr) return false;
+    putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
+  }
+  putTextHere(o, &byte, 1);
+  noteText(cx->writer);
+  spaceAllowed = 1;
+  p = (last + 1 < w.inputEnd && last[1] == ';') ? last + 2 : last + 1;
+  w.runStart = p;
+  return true;
+}
+
+#if HTM_WIDE_BLOCKS
+[[gnu::target("avx2")]] inline uint8_t* pastSpacesWide(uint8_t* q, const uint8_t* limit) {
+  const __m256i space = _mm256_set1_epi8(' ');
+  for (; limit - q >= 32; q += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const uint32_t other =
+        ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+    if (other != 0) return q + __builtin_ctz(other);
+  }
+  while (q < limit && *q == ' ') ++q;
+  return q;
+}
+#endif
+
+// Past the spaces from q on, but not past limit; the AVX2 form looks at
+// thirty-two bytes a time while they lie before limit.
+template <bool kWide>
+[[gnu::always_inline]] inline uint8_t* pastSpaces(uint8_t* q, uint8_t* limit) {
+#if HTM_WIDE_BLOCKS
+  if constexpr (kWide) return pastSpacesWide(q, limit);
+#endif
+  while (q < limit && *q == ' ') ++q;
+  return q;
+}
+
+// A space at p that is dropped (one after a space, or before the first word
+// of a line) outside two-byte text: writes the pending run and passes the
+// spaces after it as breakByte does, and returns true.  False, with nothing
+// done, in two-byte text and when the run does not fit.
+template <bool kWide>
+[[gnu::always_inline]] inline bool dropSpaces(HtmContext* cx, uint8_t*& p, uint8_t* limit) {
+  InputWindow& w = cx->window;
+  OutputState& o = cx->out;
+  if (cx->call.twoByte != 0) return false;
+  const int32_t len = static_cast<int32_t>(p - w.runStart);
+  if (len != 0 && cx->scan.suppressText == 0) {
+    if (cx->emitEnabled != 0) {
+      if (len >= o.outEnd - o.outPtr) return false;
+      putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
+    }
+    noteText(cx->writer);
+  }
+  uint8_t* q = p + 1;
+  // The fill loop would stop between them once the buffer is full.
+  if (o.outPtr < o.outEnd) q = pastSpaces<kWide>(q, limit);
+  p = q;
+  w.runStart = q;
+  return true;
+}
+
+// What takeRun stopped for when no byte needs a step of its own: the limit,
+// or a buffer that a line end filled.
+constexpr uint8_t kRunGoesOn = 0xFF;
+
+// Takes bytes into the pending run up to `limit`.  Returns with readPtr on
+// the first byte that needs handling of its own and gives its class, or
+// kRunGoesOn at limit.  A line feed between words is taken here too while the
+// buffer has room, as the fill loop would take it in a step of its own and
+// come straight back; kRunGoesOn when that filled the buffer.  kWide: in the
+// text step's AVX2 form.
+template <bool kWide>
+[[gnu::always_inline]] inline uint8_t takeRun(HtmContext* cx, uint8_t* limit) {
+  InputWindow& w = cx->window;
+  ScanState& s = cx->scan;
+  const uint8_t* cls = cx->fillClasses.cls;
+  uint8_t* p = w.readPtr;
+  int32_t spaceAllowed = s.spaceAllowed;
+  const bool pre = preformatted(s);
+  // The stopping byte's class, tested most frequent first: a chain of
+  // compares predicts better than one jump through a table.
+  uint8_t stop;
+  for (;;) {
+    if (p >= limit) {
+      stop = kRunGoesOn;
+      break;
+    }
+    if (cls[*p] == kPrintable) {
+      spaceAllowed = 1;
+      uint8_t* q = p + 1;
+      if (!pre) {
+#if HTM_WIDE_BLOCKS
+        if constexpr (kWide)
+          q = skipTextWideHere<false>(cx->fillClasses, q, limit);
+        else
+#endif
+          q = skipText<false>(cx->fillClasses, q, limit);
+        if (q[-1] == ' ') spaceAllowed = 0;
+      } else {
+        // After a printable byte every space is taken too.
+        q = skipPreText(cx->fillClasses, q, limit);
+      }
+      p = q;
+      if (p >= limit) {
+        stop = kRunGoesOn;
+        break;
+      }
+    }
+    stop = cls[*p];
+    if (stop == kTagOpen) {
+      if (startsTag(cx, pre)) break;
+      spaceAllowed = 1;
+      ++p;
+      continue;
+    }
+    if (stop == kControl) {
+      // A line feed would only write the run and a soft space in a step
+      // of its own, unless it is kept (preformatted text) or text is not
+      // written; byteBefore would read the look-behind at the window start.
+      if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
+          p <= w.inputBuffer + kWindowSize && takeLineEnd<kWide>(cx, p, spaceAllowed)) {
+        ++p;
+        stop = kRunGoesOn;
+        if (cx->out.outPtr < cx->out.outEnd) continue;
+      }
+      break;
+    }
+    if (stop == kLead) {
+      // Double-byte text comes in long stretches of lead and trail bytes.
+      spaceAllowed = 1;
+      p = skipLeadStretch<kWide>(cx->fillClasses, p, limit, w.inputEnd);
+      continue;
+    }
+    if (stop == kSpace) {
+      if (spaceAllowed == 1 && (p != w.runStart || cx->writer.lineHasText == 1 || s.preMode != 0)) {
+        if (!pre) spaceAllowed = 0;
+        ++p;
+        continue;
+      }
+      if (!dropSpaces<kWide>(cx, p, limit)) break;
+      stop = kRunGoesOn;
+      if (cx->out.outPtr < cx->out.outEnd) continue;
+      break;
+    }
+    if (stop == kAmpersand) {
+      if (startsEntity(cx, p)) {
+        // The buffer had room before the reference, so its token fits.
+        if (!takeReference<kWide>(cx, p, spaceAllowed)) break;
+        stop = kRunGoesOn;
+        if (cx->out.outPtr < cx->out.outEnd) continue;
+        break;
+      }
+      spaceAllowed = 1;
+      ++p;
+      continue;
+    }
+    // The skip stops at every byte from the first lead byte up; one that
+    // leads no character (a half-width katakana) is plain text.
+    if (stop == kPrintable) continue;
+    break;
+  }
+  s.spaceAllowed = spaceAllowed;
+  w.readPtr = p;
+  return stop;
+}
+
+// Lets the escape sequences of ISO-2022 text switch the two-byte flag.
+void followEscape(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const uint8_t* p = w.readPtr;
+  if (p[1] == '$' && (p[2] == 'B' || p[2] == 'D' || p[2] == '@' || (p[2] == '(' && p[3] == 'B'))) {
+    cx->call.twoByte = 1;
+  } else if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J')) {
+    cx->call.twoByte = 0;
+    // The closing escape goes out even while text is suppressed or hidden,
+    // so the host's decoder never stays in two-byte mode.
+    if (w.inputEnd - w.readPtr >= 3) {
+      emitText(cx, w.readPtr, 3);
+      w.readPtr += 2;
+    }
+  }
+}
+
+// A byte up to 0x20 that is not taken into a run.
+template <bool kWide>
+int32_t breakByte(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  ScanState& s = cx->scan;
+  if (!flushRun<kWide>(cx)) return 0;
+  const uint8_t c = *w.readPtr;
+  const bool pre = preformatted(s);
+  if ((c == kCR || c == kLF) && pre) {
+    paraBreak(cx, 0);
+    cx->writer.lineHasText = 0;
+  } else if (c == kTabByte && pre) {
+    emitByte(cx, TK_TAB, 0);
+  } else if ((c == kCR || c == kLF || c == kTabByte) && s.spaceAllowed == 1 &&
+             cx->writer.lineHasText == 1) {
+    // Suppressed text (a style sheet) gives no soft spaces either.  A line
+    // end just after a tag separates words unless the tag ended the line:
+    // "<em>pattern</em>" at a line's end and "is" on the next are two words.
+    const int32_t before = byteBefore(cx, w.readPtr);
+    if (s.suppressText == 0 && before != -1 && before != kCR && before != kLF &&
+        (before != '>' || lineGoesOn(cx))) {
+      static const uint8_t space = ' ';
+      writeWestern(cx, &space, 1);
+    }
+    s.spaceAllowed = 0;
+  }
+  if (c == kEsc) followEscape(cx);
+  if (c == kCR) cx->call.twoByte = 0;
+  if (*w.readPtr == kCR && w.readPtr + 1 < w.inputEnd && w.readPtr[1] == kLF) ++w.readPtr;
+  // The escape goes out with the two-byte text; other control bytes inside
+  // it are dropped as anywhere else.
+  if (cx->call.twoByte != 0 && (c == kEsc || c >= 0x20)) {
+    w.runStart = w.readPtr;
+    w.readPtr = stepOver(cx, w.readPtr);
+  } else {
+    w.readPtr = stepOver(cx, w.readPtr);
+    // The spaces after a dropped space are dropped too, each ending an empty
+    // run: they go at once, up to the byte after the refill mark and while
+    // the buffer has room, where the fill loop would stop between them.
+    if (c == ' ' && cx->out.outPtr < cx->out.outEnd) {
+      const uint8_t* limit = w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+      uint8_t* q = w.readPtr;
+      while (q < limit && *q == ' ') ++q;
+      w.readPtr = q;
+    }
+    w.runStart = w.readPtr;
+  }
+  return 1;
+}
+
+template <bool kWide>
+int32_t tagStart(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (!flushRun<kWide>(cx)) return 0;
+  if (dispatchTag(cx) == kTagIsText) {
+    w.runStart = w.readPtr;
+    ++w.readPtr;
+  } else {
+    if (w.readPtr < w.inputEnd) ++w.readPtr;  // a tag that ended with the input took it all
+    w.runStart = w.readPtr;
+  }
+  return 1;
+}
+
+template <bool kWide>
+int32_t entityReference(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* amp = w.readPtr;
+  uint8_t decoded[9];
+  const int32_t n = decodeEntity(cx, decoded);
+  if (n == 0) {
+    cx->scan.spaceAllowed = 1;  // the '&' is an ordinary byte of the run
+    w.readPtr = amp + 1;
+    return 1;
+  }
+  uint8_t* last = w.readPtr;
+  w.readPtr = amp;
+  if (!flushRun<kWide>(cx)) return 0;  // decoded again by the next call
+  // entityCharFilter passes every byte from 32 up without a call.
+  if (decoded[0] >= 32 || entityCharFilter(cx, decoded)) {
+    writeWestern(cx, decoded, n);
+    // Decoded text is text like any run: it ends the hard breaks before it.
+    noteText(cx->writer);
+    cx->scan.spaceAllowed = 1;
+  }
+  w.readPtr = last + 1;
+  w.runStart = w.readPtr;
+  return 1;
 }
 
 }  // namespace
@@ -587,7 +770,12 @@ int32_t writePendingRun(HtmContext* cx) {
   return flushRun(cx);
 }
 
-int32_t scanSteps(HtmContext* cx) {
+namespace {
+
+// scanSteps, in a baseline form and (kWide) an AVX2 one, where the 32-byte
+// skips and copies are inline.
+template <bool kWide>
+[[gnu::always_inline]] inline int32_t takeSteps(HtmContext* cx) {
   InputWindow& w = cx->window;
   const OutputState& o = cx->out;
   // The byte after the refill mark, or the input's end where that comes
@@ -597,22 +785,49 @@ int32_t scanSteps(HtmContext* cx) {
   uint8_t* limit = stepLimit();
   for (;;) {
     int32_t fitted;
-    switch (takeRun(cx, limit)) {
+    switch (takeRun<kWide>(cx, limit)) {
       case kRunGoesOn:
         return 1;
       case kTagOpen:
-        fitted = tagStart(cx);
+        fitted = tagStart<kWide>(cx);
         break;
       case kAmpersand:
-        fitted = entityReference(cx);
+        fitted = entityReference<kWide>(cx);
         break;
       default:
-        fitted = breakByte(cx);
+        fitted = breakByte<kWide>(cx);
         break;
     }
     if (!fitted) return 0;
     if (cx->call.endNow) return 1;
     limit = stepLimit();
-    if (o.outPtr >= o.outEnd || w.readPtr >= limit) return 1;
+    // takeRun returns at once where readPtr is at or past the limit.
+    if (o.outPtr >= o.outEnd) return 1;
   }
+}
+
+// The AVX2 form is for 64-bit builds.  With the eight registers of a 32-bit
+// build the one flattened routine spills more than its inline loops save,
+// and the baseline form, which calls the 32-byte skips, runs there.
+#if HTM_WIDE_BLOCKS && defined(__x86_64__)
+#define HTM_WIDE_STEPS 1
+#else
+#define HTM_WIDE_STEPS 0
+#endif
+
+#if HTM_WIDE_STEPS
+// Flattened: the skips, which have the AVX2 target, can only be inlined into
+// a function that has it as well, and the routines between them have not.
+[[gnu::target("avx2"), gnu::flatten]] int32_t takeStepsWide(HtmContext* cx) {
+  return takeSteps<true>(cx);
+}
+#endif
+
+}  // namespace
+
+int32_t scanSteps(HtmContext* cx) {
+#if HTM_WIDE_STEPS
+  if (cx->fillClasses.wideBlocks != 0) return takeStepsWide(cx);
+#endif
+  return takeSteps<false>(cx);
 }

@@ -10,7 +10,9 @@ struct HtmContext;
 // reference or text), while the fill loop would take them straight away:
 // while the buffer has room and readPtr is inside the window, not past the
 // refill mark, and no handler ended the call.  Returns 0 when the fill must
-// end at its overflow end (a pending run does not fit), else 1.
+// end at its overflow end (a pending run does not fit), else 1.  Where the
+// processor has AVX2 (wideBlocks) the steps run in a form compiled for it,
+// with the 32-byte skips and copies inline; both forms write the same bytes.
 int32_t scanSteps(HtmContext* cx);
 
 // Writes the pending run (runStart to readPtr) unless text is suppressed.
