@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "scan/tags.h"
 
 struct HtmContext;
 
@@ -15,6 +18,25 @@ enum TagOutcome : int32_t {
 
 // Called with readPtr on a '<', after the pending run was written.
 int32_t dispatchTag(HtmContext* cx);
+
+// The known tag that the '<' at lt begins, or null.  Reads the eight bytes
+// from lt, which lie inside the window's record: its guard bytes follow
+// inputEnd.  Only outside listing and xmp text, where every tag is a tag.
+[[gnu::always_inline]] inline const KnownTag* knownTagAt(const uint8_t* lt) {
+  const int32_t closing = lt[1] == '/' ? 1 : 0;
+  uint16_t key = 0;
+  std::memcpy(&key, lt + 1 + closing, sizeof key);
+  const KnownTag& tag = KnownTags[closing][knownTagSlot(key)];
+  uint64_t have = 0;
+  std::memcpy(&have, lt, sizeof have);
+  if ((have & tag.mask) != tag.word) return nullptr;
+  if (tag.endAt != 0 && lt[tag.endAt] != '>' && lt[tag.endAt] > 0x20) return nullptr;
+  return &tag;
+}
+
+// dispatchTag for a tag that knownTagAt knows: the same handler from the
+// same byte, and the same pass over the rest of the tag.
+int32_t dispatchKnownTag(HtmContext* cx, const KnownTag& tag);
 
 // The first row of `letter` (a byte below 128 with rows in TagTable) from
 // row `from` on that matches the name whose first letter is just before p,

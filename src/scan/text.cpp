@@ -389,7 +389,8 @@ int32_t breakByte(HtmContext* cx) {
 int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (!flushRun(cx)) return 0;
-  if (dispatchTag(cx) == kTagIsText) {
+  const KnownTag* known = cx->scan.listingMode == 0 ? knownTagAt(w.readPtr) : nullptr;
+  if ((known != nullptr ? dispatchKnownTag(cx, *known) : dispatchTag(cx)) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
   } else {
