@@ -343,14 +343,8 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   return nullptr;
 }
 
-int32_t dispatchKnownTag(HtmContext* cx, const KnownTag& tag) {
-  InputWindow& w = cx->window;
-  uint8_t* const lt = w.readPtr;
-  const uint32_t refills = w.refillCount;
-  w.readPtr = lt + tag.handlerFrom;
-  if (tag.handler(cx, tag.open) == 0) cx->call.result = HTM_ERR_MEMORY;
-  passOver(cx, lt, refills);
-  return kTagDone;
+void passOverTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  scanPastTag(cx, lt, refills);
 }
 
 int32_t dispatchTag(HtmContext* cx) {
