@@ -295,6 +295,15 @@ uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool 
           }
           p = pastQuoted(t, p + 1, end, b, &afterEquals);
           if (p == nullptr) return nullptr;
+          // Most values are followed by the tag's '>', or by one space and
+          // the next name, which ends the counting.
+          if (afterEquals && end - p >= 2) {
+            if (*p == '>') return p;
+            if (*p == ' ' && kTagByteKind[p[1]] == kKindWord) {
+              afterEquals = false;
+              p += 2;
+            }
+          }
           break;
         case kKindHigh:
           afterEquals = false;

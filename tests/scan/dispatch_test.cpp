@@ -391,13 +391,14 @@ TEST(TagEnd, StopsWhereTheByteRuleStops) {
     // after the value and after white space, but not after a double-byte
     // character inside or outside the quotes.
     const std::vector<std::string> chosen = {
-        "a=\"x\"\"y>\"z>",
-        "a=\"\x83\x40\"\"y>\"z>",
-        "a=\x83\x40\"y>\"z>",
-        "a= \"y>\"z>",
-        "a='\x83z''y>'z>",
-        "a=\"x\x83\"\"y>\"z>",
-        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>"};
+        "a=\"x\"\"y>\"z>", "a=\"\x83\x40\"\"y>\"z>", "a=\x83\x40\"y>\"z>", "a= \"y>\"z>",
+        "a='\x83z''y>'z>", "a=\"x\x83\"\"y>\"z>",
+        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>",
+        // What follows a quoted value: the end, a space and a name, or a
+        // space and something that keeps '=' counting.
+        "a=\"x\">y>", "a=\"x\" b>c>", "a=\"x\" b=\"y>\"z>", "a=\"x\" =\"y>\"z>", "a=\"x\" \"y>\"z>",
+        "a=\"x\"  \"y>\"z>", "a=\"x\" >y>", "a=\"x\"b=\"y>\"z>", "a=\"x\" \x83\x40\"y>\"z>",
+        "a=\"x\"\t\"y>\"z>"};
     for (size_t round = 0; round < 3000 + chosen.size(); ++round) {
       std::string tag;
       if (round < chosen.size()) tag = chosen[round];
