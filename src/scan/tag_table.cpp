@@ -206,7 +206,8 @@ constexpr const char* kKnownSpellings[] = {
     "<em$", "</em>", "<span", "</span", "<font", "</font", "<code",   "</code",   "<div", "</div",
     "<li$", "</li>", "<td$",  "</td>",  "<tr$",  "</tr>",  "<th$",    "</th>",    "<dd$", "</dd>",
     "<dt$", "</dt>", "<dl$",  "</dl>",  "<tt>",  "</tt>",  "<strong", "</strong", "<ul$", "</ul>",
-    "<ol$", "</ol>", "<pre",  "</pre",  "<br$",  "<img",
+    "<ol$", "</ol>", "<pre",  "</pre",  "<br$",  "<img",   "<p ",     "<script",  "<h1",  "</h1",
+    "<h2",  "</h2",  "<h3",   "</h3",   "<h4",   "</h4",   "<h5",     "</h5",     "<h6",  "</h6",
 };
 
 constexpr bool endsNameByte(uint8_t b) {

@@ -343,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"<table border=1><tr><td>a</td><td align=right>b</td></tr><tr "
                      "align=left><th>c</th><th colspan=2>d</th></tr></table>e"},
         SpellingCase{"<pre width=80>a\n  b</pre><pre>c</pre>"},
+        SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
+                     "<p class=x>g</p><script>var a = '<b>';</script>h"},
         // A name that only begins like a known one, and one that runs on.
         SpellingCase{"<p>a<tdx>b<spanner>c</spanx>d<bx>e<emx>f</p >g<p\n>h"},
         // Cut off by the end of the input, and not closed before the next tag.
