@@ -190,6 +190,8 @@ void elementOpened(HtmContext* cx, uint8_t element, int32_t shownBefore) {
 
 void elementEnds(HtmContext* cx, uint8_t element) {
   HiddenScope& h = cx->style.hidden;
+  // Outside a hidden element (nearly always) nothing ends.
+  if (h.element == kElementNone) return;
   bool ends = h.element == kElementParagraph;
   switch (element) {
     case kElementDivision:
@@ -221,7 +223,7 @@ void elementEnds(HtmContext* cx, uint8_t element) {
     default:
       break;
   }
-  if (h.element != kElementNone && ends) endHiddenScope(cx);
+  if (ends) endHiddenScope(cx);
 }
 
 namespace {
