@@ -234,7 +234,7 @@ void skipBlockQuiet(InputWindow& w) {
 }
 
 // readBlockAttrs past its first byte.
-int32_t readBlockAttrList(HtmContext* cx) {
+[[gnu::noinline]] int32_t readBlockAttrList(HtmContext* cx) {
   InputWindow& w = cx->window;
   int32_t found = kNoAlignment;
   bool rtlOn = false;
