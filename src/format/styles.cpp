@@ -246,35 +246,40 @@ int32_t readTagStyle(HtmContext* cx) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over
     // in a loop of their own while that holds.
+    bool found = false;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time while the last of them has five after it.
+    // Sixteen bytes at a time while the last of them has five after it; the
+    // byte it stops on is one of the four, with more than five after it.
     const __m128i close = _mm_set1_epi8('>');
     const __m128i open = _mm_set1_epi8('<');
     const __m128i s = _mm_set1_epi8('s');
     const __m128i c = _mm_set1_epi8('c');
-    while (w.inputEnd - w.readPtr > 20) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    uint8_t* p = w.readPtr;
+    const uint8_t* const end = w.inputEnd;
+    while (end - p > 20) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i hit =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
                        _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
-        w.readPtr += __builtin_ctz(mask);
+        p += __builtin_ctz(mask);
+        found = true;
         break;
       }
-      w.readPtr += 16;
+      p += 16;
     }
+    w.readPtr = p;
 #endif
-    while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
-    if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
+    if (!found) {
+      while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
+      if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
+    }
+    // White space and every byte that starts no name here are stepped over.
     const uint8_t b = *w.readPtr;
-    if (b <= 0x20) {
-      ++w.readPtr;
-    } else if (b == '>') {
-      return 1;
-    } else if (b == '<') {
-      return 0;
-    } else if (b == 's' && startsWith(cx, "style", 5)) {
+    if (b == '>') return 1;
+    if (b == '<') return 0;
+    if (b == 's' && startsWith(cx, "style", 5)) {
       w.readPtr += 5;
       parseInlineStyle(cx);
     } else if (b == 'c' && startsWith(cx, "class", 5)) {
