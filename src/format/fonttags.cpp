@@ -145,7 +145,12 @@ void openFontTag(HtmContext* cx) {
   changeColour(cx, f.colourStack[f.colourDepth], newColour);
   if (f.colourDepth < kColourStackSize - 1) ++f.colourDepth;
   f.colourStack[f.colourDepth] = newColour;
-  // The dispatcher must see the '<' or '>'; refillInTag kept the byte before.
+  // Stopped on the tag's '>', the tag is done.  Otherwise the pass over
+  // starts from the byte before (refillInTag kept it): a '<' ends the tag
+  // there, and a '>' that is the second byte of a double-byte character goes
+  // with that character.
+  if (w.readPtr < w.inputEnd && *w.readPtr == '>' && cx->scanClasses.cls[w.readPtr[-1]] != kLead)
+    return;
   if (w.readPtr > w.inputBuffer) --w.readPtr;
 }
 

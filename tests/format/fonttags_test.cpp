@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "format/fonts.h"
+#include "host/charsets.h"
 #include "host/listing.h"
 #include "support/context.h"
 #include "support/run.h"
@@ -163,6 +164,20 @@ TEST(FontTagAcrossRefill, AttributesBeyondTheWindowEnd) {
     ASSERT_GE(listing.size(), expected.size()) << listing;
     EXPECT_EQ(listing.substr(listing.size() - expected.size()), expected) << pad;
   }
+}
+
+// Where the attribute reader stops decides where the tag ends: on its '>',
+// on a '<' that starts the next tag, or not on a '>' that is the second
+// byte of a double-byte character of the tag character set.
+TEST(FontTagEnd, EndsOnItsCloseOrTheNextTagButNotInsideACharacter) {
+  htmtest::Steps shiftJis;
+  shiftJis.prepareHost = [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); };
+  EXPECT_EQ(htmtest::readDocument("<font size=+1\x83>x>y</font>z", shiftJis).text(), "yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1 \x83>x>y</font>z", shiftJis).text(), "yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1>x>y</font>z", shiftJis).text(), "x>yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1\x83>x>y</font>z").text(), "x>yz");
+  const std::string next = htmtest::body("<font color=#ff0000<b>x</b>");
+  EXPECT_EQ(next, "COLOR 0x0000FF\nATTR +bold\nTEXT \"x\"\nATTR -bold\n") << next;
 }
 
 }  // namespace
