@@ -240,8 +240,52 @@ constexpr std::array<uint8_t, 256> kStyleTagQuiet = styleTagQuiet();
 
 }  // namespace
 
+namespace {
+
+// Passes over ` class="..."` up to the tag's '>' where the loop of
+// readTagStyle would find nothing in it: the value closes within sixteen
+// bytes, and holds no '<', '>', nor an "st" or "cl" that might begin
+// "style" or "class".  The '>' has more than five bytes after it, so the
+// loop would not have refilled on the way.  False, with readPtr unchanged,
+// for anything else.
+bool passPlainClass(InputWindow& w) {
+#if defined(__SSE2__)
+  uint8_t* const p = w.readPtr;
+  if (w.inputEnd - p < 32) return false;
+  uint64_t head = 0;
+  std::memcpy(&head, p, sizeof head);
+  uint64_t want = 0;
+  std::memcpy(&want, " class=\"", sizeof want);
+  if (head != want) return false;
+  uint8_t* const v = p + 8;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 1));
+  const uint32_t quotes =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+  if (quotes == 0) return false;
+  const int32_t k = __builtin_ctz(quotes);
+  const __m128i names = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('s')),
+                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('t'))),
+                                     _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('c')),
+                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('l'))));
+  const __m128i ends =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+  const uint32_t stops = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends)));
+  if ((stops & ((1u << k) - 1)) != 0 || v[k + 1] != '>') return false;
+  w.readPtr = v + k + 1;
+  return true;
+#else
+  (void)w;
+  return false;
+#endif
+}
+
+}  // namespace
+
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
+  // Most spans have a short class and nothing else.
+  if (passPlainClass(w)) return 1;
   for (;;) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over

@@ -145,6 +145,59 @@ TEST(ReadTagStyle, StopsOnTheFirstEndWhereverItLies) {
   }
 }
 
+// A short class value alone goes in one step where the loop would find
+// nothing in it; wherever the loop would find something (an end, a name
+// that may begin "style" or "class", another attribute, a long value) the
+// result must be what the loop gives.  Two spaces before the name keep the
+// one step out and give the loop's answer.
+TEST(ReadTagStyle, ClassValueEndsWhereTheLoopEnds) {
+  const char* const values[] = {"pre",
+                                "",
+                                "n",
+                                "sig-paren",
+                                "x<b",
+                                "x>y",
+                                "classy",
+                                "cl",
+                                "st",
+                                "style",
+                                "a st",
+                                "abcdefghijklmno",
+                                "abcdefghijklmnop",
+                                "display:none",
+                                "sc cs",
+                                "c",
+                                "s",
+                                "x'y"};
+  const char* const afters[] = {">", "> z", " style=\"display:none\">", "x>", "<b>", "\">", ""};
+  for (const char* value : values) {
+    for (const char* after : afters) {
+      for (const size_t tail : {0u, 3u, 40u}) {
+        int32_t results[2];
+        ptrdiff_t stops[2];
+        int32_t shown[2];
+        for (const size_t spaces : {1u, 2u}) {
+          const std::string tag =
+              std::string(spaces, ' ') + "class=\"" + value + "\"" + after + std::string(tail, 'z');
+          htmtest::Started doc(tag);
+          HtmContext* cx = doc.cx;
+          refill(cx);
+          cx->window.readPtr = cx->window.inputBuffer;
+          cx->emitEnabled = 1;
+          results[spaces - 1] = readTagStyle(cx);
+          stops[spaces - 1] =
+              cx->window.readPtr - cx->window.inputBuffer - static_cast<ptrdiff_t>(spaces);
+          shown[spaces - 1] = cx->emitEnabled;
+        }
+        const std::string what = std::string(value) + " / " + after + " / " + std::to_string(tail);
+        EXPECT_EQ(results[0], results[1]) << what;
+        EXPECT_EQ(stops[0], stops[1]) << what;
+        EXPECT_EQ(shown[0], shown[1]) << what;
+      }
+    }
+  }
+}
+
 TEST_F(InlineStyle, DoubleByteCharactersAreSteppedOverWhole) {
   // With a double-byte scan character set, the trail byte '"' of a character
   // does not end the value.
