@@ -100,6 +100,40 @@ void readBackgroundColour(HtmContext* cx, ValueQuote quote) {
       notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
 }
 
+// Steps over the bytes that the loop of parseInlineStyle would step over one
+// at a time: all but those that may begin a double-byte character, end the
+// value or begin a property name read there; sixteen at a time while each
+// of them has the loop's look-ahead after it.
+void skipStyleQuiet(InputWindow& w, const ByteClasses& t) {
+#if defined(__SSE2__)
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i doubleQuote = _mm_set1_epi8('"');
+  const __m128i singleQuote = _mm_set1_epi8('\'');
+  const __m128i d = _mm_set1_epi8('d');
+  const __m128i tee = _mm_set1_epi8('t');
+  const __m128i b = _mm_set1_epi8('b');
+  while (w.inputEnd - w.readPtr >= 16 + kStyleLookAhead) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, doubleQuote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, singleQuote), _mm_cmpeq_epi8(x, d)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(x, tee), _mm_cmpeq_epi8(x, b)));
+    if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      w.readPtr += __builtin_ctz(mask);
+      return;
+    }
+    w.readPtr += 16;
+  }
+#else
+  (void)w;
+  (void)t;
+#endif
+}
+
 }  // namespace
 
 void parseInlineStyle(HtmContext* cx) {
@@ -110,6 +144,7 @@ void parseInlineStyle(HtmContext* cx) {
   const uint8_t* cls = cx->scanClasses.cls;
   for (;;) {
     if (!haveBytes(cx, kStyleLookAhead)) return;
+    skipStyleQuiet(w, cx->scanClasses);
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
       if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "host/charsets.h"
 #include "support/context.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -195,6 +196,66 @@ TEST(ReadTagStyle, ClassValueEndsWhereTheLoopEnds) {
         EXPECT_EQ(shown[0], shown[1]) << what;
       }
     }
+  }
+}
+
+// The style reader passes over bytes that start no property sixteen at a
+// time; a property must be found, and an end of the value must stop it,
+// however many bytes come before them and wherever they fall in a block.
+TEST(InlineStyleAfterOtherBytes, PropertiesAndEndsAreFoundWhereverTheyLie) {
+  const std::string filler = "color:red; font-weight:bold; x-y:a\t1;  ";
+  // Text after the tag, so that the window holds more than the tag.
+  const std::string after = "</span>s" + std::string(80, 'z');
+  const std::string shown = "s" + std::string(80, 'z');
+  htmtest::Steps shiftJis;
+  shiftJis.prepareHost = [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); };
+  for (size_t n = 0; n <= 2 * filler.size(); ++n) {
+    std::string f;
+    while (f.size() < n) f += filler;
+    f.resize(n);
+    const std::string where = "after " + std::to_string(n) + " bytes";
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f + "display:none\">h" + after).text(),
+              shown)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<span style='" + f + "\" display:none'>h" + after).text(),
+              shown)
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<span style=\"" + f + "\" title=\"display:none\">h" + after).text(),
+        "h" + shown)
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<span style='" + f + "' title='display:none'>h" + after).text(),
+        "h" + shown)
+        << where;
+    EXPECT_NE(
+        htmtest::readDocument("<span style=\"" + f + ">display:none\">h" + after).text().find("h"),
+        std::string::npos)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f +
+                                        "\x83\x40"
+                                        "display:none\">h" +
+                                        after,
+                                    shiftJis)
+                  .text(),
+              shown)
+        << where;
+    // A 'd' that is the second byte of a character begins no name.
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f +
+                                        "\x83"
+                                        "display:none\">h" +
+                                        after,
+                                    shiftJis)
+                  .text(),
+              "h" + shown)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<p style=\"" + f + "text-align:right\">a" + after).body(),
+              htmtest::readDocument("<p align=right>a" + after).body())
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<p style=\"" + f + "background-color:#00ff00\">a" + after).body(),
+        htmtest::readDocument("<p style=\"background-color:#00ff00\">a" + after).body())
+        << where;
   }
 }
 
