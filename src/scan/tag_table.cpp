@@ -302,7 +302,9 @@ constexpr KnownTagTable knownTags() {
     const TagRow& r = TagTable[row];
     // Only rows whose handler's result needs nothing but the pass over.
     const uint8_t allowed = closing ? 0 : kOpenOnly;
-    if (r.handler == nullptr || (r.flags & ~allowed) != 0) table.valid = false;
+    // (That the handler is not null is a test's: a function's address is
+    // not a constant in every build.)
+    if ((r.flags & ~allowed) != 0) table.valid = false;
     tag.handler = r.handler;
     tag.handlerFrom = static_cast<uint8_t>(2 + closing + r.steps);
     tag.open = closing ? 0 : kOpen;

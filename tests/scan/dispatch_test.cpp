@@ -274,6 +274,7 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
     ASSERT_TRUE(letter < 128 && TagTableStart[letter] >= 0) << "\"" << name << "\"";
     const int32_t row = rowByTheRule(letter, TagTableStart[letter], bytes.data() + 2 + closing);
     ASSERT_GE(row, 0) << "\"" << name << "\"";
+    ASSERT_NE(known->handler, nullptr) << "\"" << name << "\"";
     EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
     EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
     EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
