@@ -369,6 +369,16 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
 }
 
 void passOverTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  // The usual case of scanPastTag, without its registers: the window still
+  // holds the tag, the handler stopped inside it, and its end lies ahead.
+  InputWindow& w = cx->window;
+  if (tagStartKept(cx, refills) && w.readPtr >= lt + 1) {
+    uint8_t* const p = tagEnd(cx, w.readPtr, true);
+    if (p != nullptr) {
+      w.readPtr = *p == '>' ? p : p - 1;
+      return;
+    }
+  }
   scanPastTag(cx, lt, refills);
 }
 
