@@ -295,39 +295,31 @@ uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool 
     bool afterEquals = true;
     while (afterEquals && p < end) {
       b = *p;
-      switch (kTagByteKind[b]) {
-        case kKindSpace:
-        case kKindEquals:
-          ++p;
-          break;
-        case kKindEnd:
-          return p;
-        case kKindQuote:
-          if (!quotes) {
+      // Tested in turn, most frequent first: a value's quote comes right
+      // after nearly every '='.
+      const uint8_t kind = kTagByteKind[b];
+      if (kind == kKindQuote && quotes) {
+        p = pastQuoted<kLeads>(t, p + 1, end, b, &afterEquals);
+        if (p == nullptr) return nullptr;
+        // Most values are followed by the tag's '>', or by one space and
+        // the next name, which ends the counting.
+        if (afterEquals && end - p >= 2) {
+          if (*p == '>') return p;
+          if (*p == ' ' && kTagByteKind[p[1]] == kKindWord) {
             afterEquals = false;
-            ++p;
-            break;
+            p += 2;
           }
-          p = pastQuoted<kLeads>(t, p + 1, end, b, &afterEquals);
-          if (p == nullptr) return nullptr;
-          // Most values are followed by the tag's '>', or by one space and
-          // the next name, which ends the counting.
-          if (afterEquals && end - p >= 2) {
-            if (*p == '>') return p;
-            if (*p == ' ' && kTagByteKind[p[1]] == kKindWord) {
-              afterEquals = false;
-              p += 2;
-            }
-          }
-          break;
-        case kKindHigh:
-          afterEquals = false;
-          p += t.cls[b] == kLead ? 2 : 1;
-          break;
-        default:  // kKindWord
-          afterEquals = false;
-          ++p;
-          break;
+        }
+      } else if (kind == kKindSpace || kind == kKindEquals) {
+        ++p;
+      } else if (kind == kKindEnd) {
+        return p;
+      } else if (kind == kKindHigh) {
+        afterEquals = false;
+        p += t.cls[b] == kLead ? 2 : 1;
+      } else {  // a word's byte, or a quote that opens nothing
+        afterEquals = false;
+        ++p;
       }
     }
   }
