@@ -25,10 +25,11 @@ constexpr int32_t kMaxSizePushes = kSizeStackSize;
 enum SizeState : uint8_t { kNoSize, kSizeNamed, kSizePushed };
 
 // The letter at readPtr followed by `tail` (compared without case).
-bool namedHere(HtmContext* cx, const char* tail, int32_t n) {
-  haveBytes(cx, n + 1);
+template <ShortName kTail>
+bool namedHere(HtmContext* cx) {
+  haveBytes(cx, kTail.size + 1);
   const InputWindow& w = cx->window;
-  return w.inputEnd - w.readPtr > n && tagCompare(tail, w.readPtr + 1, n) == 0;
+  return w.inputEnd - w.readPtr > kTail.size && shortNameAt<kTail>(w.readPtr + 1);
 }
 
 void pushFace(HtmContext* cx) {
@@ -113,14 +114,14 @@ void openFontTag(HtmContext* cx) {
     const uint8_t b = *w.readPtr;
     if (b == '<' || b == '>') break;
     const uint8_t letter = static_cast<uint8_t>(b | 0x20);
-    if (letter == 'f' && namedHere(cx, "ace", 3)) {
+    if (letter == 'f' && namedHere<"ace">(cx)) {
       w.readPtr += 4;
       readFace(cx);
       faceSet = true;
-    } else if (letter == 'c' && namedHere(cx, "olor", 4)) {
+    } else if (letter == 'c' && namedHere<"olor">(cx)) {
       w.readPtr += 5;
       parseColour(cx, &newColour);
-    } else if (letter == 's' && namedHere(cx, "ize", 3)) {
+    } else if (letter == 's' && namedHere<"ize">(cx)) {
       w.readPtr += 4;
       sizeState = kSizeNamed;
     } else if (b == '=' && sizeState == kSizeNamed) {
@@ -145,7 +146,12 @@ void openFontTag(HtmContext* cx) {
   changeColour(cx, f.colourStack[f.colourDepth], newColour);
   if (f.colourDepth < kColourStackSize - 1) ++f.colourDepth;
   f.colourStack[f.colourDepth] = newColour;
-  // The dispatcher must see the '<' or '>'; refillInTag kept the byte before.
+  // Stopped on the tag's '>', the tag is done.  Otherwise the pass over
+  // starts from the byte before (refillInTag kept it): a '<' ends the tag
+  // there, and a '>' that is the second byte of a double-byte character goes
+  // with that character.
+  if (w.readPtr < w.inputEnd && *w.readPtr == '>' && cx->scanClasses.cls[w.readPtr[-1]] != kLead)
+    return;
   if (w.readPtr > w.inputBuffer) --w.readPtr;
 }
 

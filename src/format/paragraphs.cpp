@@ -233,10 +233,8 @@ void skipBlockQuiet(InputWindow& w) {
   while (w.readPtr < w.inputEnd && kBlockQuiet[*w.readPtr] != 0) ++w.readPtr;
 }
 
-}  // namespace
-
-int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
-  if ((openFlag & kOpen) == 0) return assertAlignment(cx, kNoAlignment);
+// readBlockAttrs past its first byte.
+[[gnu::noinline]] int32_t readBlockAttrList(HtmContext* cx) {
   InputWindow& w = cx->window;
   int32_t found = kNoAlignment;
   bool rtlOn = false;
@@ -278,6 +276,16 @@ int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
     emitWord(cx, TK_DIRECTION, 0x8002);
   }
   return result;
+}
+
+}  // namespace
+
+int32_t readBlockAttrs(HtmContext* cx, uint8_t openFlag) {
+  // Most block tags have no attributes: the '>' comes at once.
+  const InputWindow& w = cx->window;
+  if ((openFlag & kOpen) == 0 || (w.readPtr < w.inputEnd && *w.readPtr == '>'))
+    return assertAlignment(cx, kNoAlignment);
+  return readBlockAttrList(cx);
 }
 
 void readListAttrs(HtmContext* cx, int32_t readStyle) {

@@ -100,6 +100,40 @@ void readBackgroundColour(HtmContext* cx, ValueQuote quote) {
       notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
 }
 
+// Steps over the bytes that the loop of parseInlineStyle would step over one
+// at a time: all but those that may begin a double-byte character, end the
+// value or begin a property name read there; sixteen at a time while each
+// of them has the loop's look-ahead after it.
+void skipStyleQuiet(InputWindow& w, const ByteClasses& t) {
+#if defined(__SSE2__)
+  const bool leads = t.firstLead < 256;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i doubleQuote = _mm_set1_epi8('"');
+  const __m128i singleQuote = _mm_set1_epi8('\'');
+  const __m128i d = _mm_set1_epi8('d');
+  const __m128i tee = _mm_set1_epi8('t');
+  const __m128i b = _mm_set1_epi8('b');
+  while (w.inputEnd - w.readPtr >= 16 + kStyleLookAhead) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, doubleQuote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, singleQuote), _mm_cmpeq_epi8(x, d)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(x, tee), _mm_cmpeq_epi8(x, b)));
+    if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      w.readPtr += __builtin_ctz(mask);
+      return;
+    }
+    w.readPtr += 16;
+  }
+#else
+  (void)w;
+  (void)t;
+#endif
+}
+
 }  // namespace
 
 void parseInlineStyle(HtmContext* cx) {
@@ -110,6 +144,7 @@ void parseInlineStyle(HtmContext* cx) {
   const uint8_t* cls = cx->scanClasses.cls;
   for (;;) {
     if (!haveBytes(cx, kStyleLookAhead)) return;
+    skipStyleQuiet(w, cx->scanClasses);
     const uint8_t b = *w.readPtr;
     if (cls[b] == kLead) {
       if (!haveBytes(cx, 2) || w.inputEnd - w.readPtr < 2) {
@@ -190,6 +225,8 @@ void elementOpened(HtmContext* cx, uint8_t element, int32_t shownBefore) {
 
 void elementEnds(HtmContext* cx, uint8_t element) {
   HiddenScope& h = cx->style.hidden;
+  // Outside a hidden element (nearly always) nothing ends.
+  if (h.element == kElementNone) return;
   bool ends = h.element == kElementParagraph;
   switch (element) {
     case kElementDivision:
@@ -221,7 +258,7 @@ void elementEnds(HtmContext* cx, uint8_t element) {
     default:
       break;
   }
-  if (h.element != kElementNone && ends) endHiddenScope(cx);
+  if (ends) endHiddenScope(cx);
 }
 
 namespace {
@@ -238,41 +275,90 @@ constexpr std::array<uint8_t, 256> kStyleTagQuiet = styleTagQuiet();
 
 }  // namespace
 
+namespace {
+
+// Passes over ` class="..."` up to the tag's '>' where the loop of
+// readTagStyle would find nothing in it: the value closes within sixteen
+// bytes, and holds no '<', '>', nor an "st" or "cl" that might begin
+// "style" or "class".  The '>' has more than five bytes after it, so the
+// loop would not have refilled on the way.  False, with readPtr unchanged,
+// for anything else.
+bool passPlainClass(InputWindow& w) {
+#if defined(__SSE2__)
+  uint8_t* const p = w.readPtr;
+  if (w.inputEnd - p < 32) return false;
+  uint64_t head = 0;
+  std::memcpy(&head, p, sizeof head);
+  uint64_t want = 0;
+  std::memcpy(&want, " class=\"", sizeof want);
+  if (head != want) return false;
+  uint8_t* const v = p + 8;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 1));
+  const uint32_t quotes =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+  if (quotes == 0) return false;
+  const int32_t k = __builtin_ctz(quotes);
+  const __m128i names = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('s')),
+                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('t'))),
+                                     _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('c')),
+                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('l'))));
+  const __m128i ends =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+  const uint32_t stops = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends)));
+  if ((stops & ((1u << k) - 1)) != 0 || v[k + 1] != '>') return false;
+  w.readPtr = v + k + 1;
+  return true;
+#else
+  (void)w;
+  return false;
+#endif
+}
+
+}  // namespace
+
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
+  // Most spans have a short class and nothing else.
+  if (passPlainClass(w)) return 1;
   for (;;) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over
     // in a loop of their own while that holds.
+    bool found = false;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time while the last of them has five after it.
+    // Sixteen bytes at a time while the last of them has five after it; the
+    // byte it stops on is one of the four, with more than five after it.
     const __m128i close = _mm_set1_epi8('>');
     const __m128i open = _mm_set1_epi8('<');
     const __m128i s = _mm_set1_epi8('s');
     const __m128i c = _mm_set1_epi8('c');
-    while (w.inputEnd - w.readPtr > 20) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    uint8_t* p = w.readPtr;
+    const uint8_t* const end = w.inputEnd;
+    while (end - p > 20) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i hit =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
                        _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
-        w.readPtr += __builtin_ctz(mask);
+        p += __builtin_ctz(mask);
+        found = true;
         break;
       }
-      w.readPtr += 16;
+      p += 16;
     }
+    w.readPtr = p;
 #endif
-    while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
-    if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
+    if (!found) {
+      while (w.inputEnd - w.readPtr > 5 && kStyleTagQuiet[*w.readPtr] != 0) ++w.readPtr;
+      if (w.inputEnd - w.readPtr < 5 && !haveBytes(cx, 5)) return 0;
+    }
+    // White space and every byte that starts no name here are stepped over.
     const uint8_t b = *w.readPtr;
-    if (b <= 0x20) {
-      ++w.readPtr;
-    } else if (b == '>') {
-      return 1;
-    } else if (b == '<') {
-      return 0;
-    } else if (b == 's' && startsWith(cx, "style", 5)) {
+    if (b == '>') return 1;
+    if (b == '<') return 0;
+    if (b == 's' && startsWith(cx, "style", 5)) {
       w.readPtr += 5;
       parseInlineStyle(cx);
     } else if (b == 'c' && startsWith(cx, "class", 5)) {

@@ -194,6 +194,9 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
 // From just past an opening quote: just past its closing quote, or null
 // when the window ends first.  Double-byte characters go whole, and one
 // clears *afterEquals as it does outside quotes.
+// kLeads: the set has bytes that begin a double-byte character (firstLead
+// below 256); without them the block search stops on the quote itself.
+template <bool kLeads>
 [[gnu::always_inline]] inline uint8_t* pastQuoted(const ByteClasses& t, uint8_t* p,
                                                   const uint8_t* end, uint8_t quote,
                                                   bool* afterEquals) {
@@ -201,8 +204,7 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
 #if defined(__SSE2__)
   // Sixteen bytes at a time up to the quote or a byte that may begin a
   // double-byte character; the loop below decides on that byte.
-  const bool leads = t.firstLead < 256;
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(kLeads ? t.firstLead : 0xFF));
   const __m128i q = _mm_set1_epi8(static_cast<char>(quote));
 #endif
   for (;;) {
@@ -210,10 +212,11 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
     while (end - p >= 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       __m128i hit = _mm_cmpeq_epi8(x, q);
-      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      if (kLeads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
         p += __builtin_ctz(mask);
+        if (!kLeads) return p + 1;
         break;
       }
       p += 16;
@@ -238,41 +241,53 @@ constexpr std::array<uint8_t, 256> kTagByteKind = tagByteKinds();
 // at a time; from an '=' to the first byte that is neither white space nor
 // another '=', the bytes go one at a time by their kinds, and a quote there
 // opens a value that goes in one call.
+template <bool kLeads>
 uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool quotes) {
 #if defined(__SSE2__)
-  const bool leads = t.firstLead < 256;
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(leads ? t.firstLead : 0xFF));
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(kLeads ? t.firstLead : 0xFF));
   const __m128i close = _mm_set1_epi8('>');
   const __m128i open = _mm_set1_epi8('<');
   const __m128i equals = _mm_set1_epi8('=');
 #endif
+  uint8_t b = 0;
   while (p < end) {
     // No '=' counts: look for the next one, or the end.
+    bool atEquals = false;
 #if defined(__SSE2__)
+    bool atStop = false;
     while (end - p >= 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
                                  _mm_cmpeq_epi8(x, equals));
-      if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+      if (kLeads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
         p += __builtin_ctz(mask);
+        atStop = true;
         break;
       }
       p += 16;
     }
-    if (p >= end) break;
-#endif
-    uint8_t b = *p;
-    const uint8_t kind = kTagByteKind[b];
-    if (kind == kKindEnd) return p;
-    if (kind == kKindHigh) {
-      p += t.cls[b] == kLead ? 2 : 1;
-      continue;
+    // Without double-byte characters the search stops only on '>', '<' or
+    // '='.
+    if (!kLeads && atStop) {
+      if (*p != '=') return p;
+      atEquals = true;
     }
-    if (kind != kKindEquals) {
-      ++p;
-      continue;
+#endif
+    if (!atEquals) {
+      if (p >= end) break;
+      b = *p;
+      const uint8_t kind = kTagByteKind[b];
+      if (kind == kKindEnd) return p;
+      if (kind == kKindHigh) {
+        p += t.cls[b] == kLead ? 2 : 1;
+        continue;
+      }
+      if (kind != kKindEquals) {
+        ++p;
+        continue;
+      }
     }
     // After '=': white space and more '=' keep it counting, a quote opens a
     // value, after whose closing quote it still counts.
@@ -280,30 +295,31 @@ uint8_t* asciiTagEnd(const ByteClasses& t, uint8_t* p, const uint8_t* end, bool 
     bool afterEquals = true;
     while (afterEquals && p < end) {
       b = *p;
-      switch (kTagByteKind[b]) {
-        case kKindSpace:
-        case kKindEquals:
-          ++p;
-          break;
-        case kKindEnd:
-          return p;
-        case kKindQuote:
-          if (!quotes) {
+      // Tested in turn, most frequent first: a value's quote comes right
+      // after nearly every '='.
+      const uint8_t kind = kTagByteKind[b];
+      if (kind == kKindQuote && quotes) {
+        p = pastQuoted<kLeads>(t, p + 1, end, b, &afterEquals);
+        if (p == nullptr) return nullptr;
+        // Most values are followed by the tag's '>', or by one space and
+        // the next name, which ends the counting.
+        if (afterEquals && end - p >= 2) {
+          if (*p == '>') return p;
+          if (*p == ' ' && kTagByteKind[p[1]] == kKindWord) {
             afterEquals = false;
-            ++p;
-            break;
+            p += 2;
           }
-          p = pastQuoted(t, p + 1, end, b, &afterEquals);
-          if (p == nullptr) return nullptr;
-          break;
-        case kKindHigh:
-          afterEquals = false;
-          p += t.cls[b] == kLead ? 2 : 1;
-          break;
-        default:  // kKindWord
-          afterEquals = false;
-          ++p;
-          break;
+        }
+      } else if (kind == kKindSpace || kind == kKindEquals) {
+        ++p;
+      } else if (kind == kKindEnd) {
+        return p;
+      } else if (kind == kKindHigh) {
+        afterEquals = false;
+        p += t.cls[b] == kLead ? 2 : 1;
+      } else {  // a word's byte, or a quote that opens nothing
+        afterEquals = false;
+        ++p;
       }
     }
   }
@@ -316,7 +332,8 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   // Inside a tag, double-byte characters are those of the tag character set.
   const ByteClasses& t = cx->scanClasses;
   const uint8_t* const end = cx->window.inputEnd;
-  if (t.firstLead >= 0x80) return asciiTagEnd(t, p, end, quotes);
+  if (t.firstLead >= 256) return asciiTagEnd<false>(t, p, end, quotes);
+  if (t.firstLead >= 0x80) return asciiTagEnd<true>(t, p, end, quotes);
   // Where a byte below 0x80 may begin a double-byte character, each byte
   // outside quotes goes by the rule.
   bool afterEquals = false;
@@ -329,7 +346,7 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
     }
     if (b == '>' || b == '<') return p;
     if (quotes && afterEquals && (b == '"' || b == '\'')) {
-      p = pastQuoted(t, p + 1, end, b, &afterEquals);
+      p = pastQuoted<true>(t, p + 1, end, b, &afterEquals);
       if (p == nullptr) return nullptr;
       continue;
     }
@@ -341,6 +358,20 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
     ++p;
   }
   return nullptr;
+}
+
+void passOverTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
+  // The usual case of scanPastTag, without its registers: the window still
+  // holds the tag, the handler stopped inside it, and its end lies ahead.
+  InputWindow& w = cx->window;
+  if (tagStartKept(cx, refills) && w.readPtr >= lt + 1) {
+    uint8_t* const p = tagEnd(cx, w.readPtr, true);
+    if (p != nullptr) {
+      w.readPtr = *p == '>' ? p : p - 1;
+      return;
+    }
+  }
+  scanPastTag(cx, lt, refills);
 }
 
 int32_t dispatchTag(HtmContext* cx) {

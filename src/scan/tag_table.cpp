@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 
+#include "core/writers.h"
 #include "format/fonttags.h"
 #include "format/styles.h"
 #include "input/skip.h"
@@ -197,8 +198,133 @@ constexpr bool slotsSuffice() {
 }
 static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
 
+// The spellings of KnownTags, from '<': a '$' stands for a byte that ends
+// the name ('>' or 0x20 and below), so "<td$" is "<td>" and "<td align=x>".
+// The two bytes after "<" or "</" are the slot's key and never a '$'.
+constexpr const char* kKnownSpellings[] = {
+    "<p>",  "</p>",  "<b>",   "</b>",   "<i>",   "</i>",   "<u>",     "</u>",     "<a ",  "</a>",
+    "<em$", "</em>", "<span", "</span", "<font", "</font", "<code",   "</code",   "<div", "</div",
+    "<li$", "</li>", "<td$",  "</td>",  "<tr$",  "</tr>",  "<th$",    "</th>",    "<dd$", "</dd>",
+    "<dt$", "</dt>", "<dl$",  "</dl>",  "<tt>",  "</tt>",  "<strong", "</strong", "<ul$", "</ul>",
+    "<ol$", "</ol>", "<pre",  "</pre",  "<br$",  "<img",   "<p ",     "<script",  "<h1",  "</h1",
+    "<h2",  "</h2",  "<h3",   "</h3",   "<h4",   "</h4",   "<h5",     "</h5",     "<h6",  "</h6",
+};
+
+constexpr bool endsNameByte(uint8_t b) {
+  return b == '>' || b <= 0x20;
+}
+
+constexpr uint8_t foldedByte(char c) {
+  return static_cast<uint8_t>(static_cast<uint8_t>(c) | 0x20);
+}
+
+// The row the dispatcher's search takes for the name whose first letter is
+// `letter` and whose letters after it are `rest`, NUL-padded as the window
+// pads its end.
+constexpr int32_t rowOfName(char letter, const char* rest) {
+  const std::array<int16_t, 128> start = firstRows();
+  for (int32_t i = start[static_cast<uint8_t>(letter)]; i >= 0 && i < TagTableSize; ++i) {
+    const TagRow& row = TagTable[i];
+    if (row.first != letter) break;
+    int32_t n = 0;
+    bool same = true;
+    // A folded NUL is 0x20, which no byte of `after` folds to: the
+    // comparison stops at the end of `rest`.
+    for (; row.after[n] != '\0'; ++n)
+      if (foldedByte(row.after[n]) != foldedByte(rest[n])) {
+        same = false;
+        break;
+      }
+    const auto at = [&](int32_t k) { return static_cast<uint8_t>(rest[k]); };
+    bool matches = false;
+    switch (row.match) {
+      case kPrefix:
+        matches = same;
+        break;
+      case kEnd:
+        matches = same && endsNameByte(at(n));
+        break;
+      case kDirect:
+        matches = same && at(n) == '>';
+        break;
+      case kDigit:
+        matches = at(0) >= '1' && at(0) <= '6';
+        break;
+      case kOneLetter:
+        matches = (foldedByte(rest[0]) >= 'a' && foldedByte(rest[0]) <= 'z') && endsNameByte(at(1));
+        break;
+    }
+    if (matches) return i;
+  }
+  return -1;
+}
+
+struct KnownTagTable {
+  std::array<std::array<KnownTag, kKnownTagSlots>, 2> slots;
+  bool valid;  // every spelling has a slot of its own and a row its handler may take
+};
+
+constexpr int32_t byteShift(int32_t n) {
+  return std::endian::native == std::endian::little ? 8 * n : 56 - 8 * n;
+}
+
+constexpr KnownTagTable knownTags() {
+  KnownTagTable table{};
+  table.valid = true;
+  for (auto& half : table.slots)
+    for (KnownTag& slot : half) slot = KnownTag{1, 0, nullptr, 0, 0, 0};
+  for (const char* spelling : kKnownSpellings) {
+    const int32_t closing = spelling[1] == '/' ? 1 : 0;
+    const char letter = spelling[1 + closing];
+    // The name after its first letter, with an end byte of each kind for '$'.
+    char rest[2][16] = {};
+    KnownTag tag{0, 0, nullptr, 0, 0, 0};
+    int32_t n = 0;
+    for (; spelling[n] != '\0'; ++n) {
+      if (n >= 8) table.valid = false;
+      if (spelling[n] == '$') {
+        tag.endAt = static_cast<uint8_t>(n);
+        if (spelling[n + 1] != '\0') table.valid = false;
+      } else {
+        tag.word |= static_cast<uint64_t>(static_cast<uint8_t>(spelling[n])) << byteShift(n);
+        tag.mask |= uint64_t{0xFF} << byteShift(n);
+      }
+      if (n >= 2 + closing) {
+        rest[0][n - 2 - closing] = spelling[n] == '$' ? '>' : spelling[n];
+        rest[1][n - 2 - closing] = spelling[n] == '$' ? ' ' : spelling[n];
+      }
+    }
+    const int32_t row = rowOfName(letter, rest[0]);
+    if (row < 0 || row != rowOfName(letter, rest[1])) {
+      table.valid = false;
+      continue;
+    }
+    const TagRow& r = TagTable[row];
+    // Only rows whose handler's result needs nothing but the pass over.
+    const uint8_t allowed = closing ? 0 : kOpenOnly;
+    // (That the handler is not null is a test's: a function's address is
+    // not a constant in every build.)
+    if ((r.flags & ~allowed) != 0) table.valid = false;
+    tag.handler = r.handler;
+    tag.handlerFrom = static_cast<uint8_t>(2 + closing + r.steps);
+    tag.open = closing ? 0 : kOpen;
+    const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
+    const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
+    if (b1 == '$' || b1 == '\0') table.valid = false;
+    const uint16_t key = std::endian::native == std::endian::little
+                             ? static_cast<uint16_t>(b0 | b1 << 8)
+                             : static_cast<uint16_t>(b0 << 8 | b1);
+    KnownTag& slot = table.slots[closing][knownTagSlot(key)];
+    if (slot.mask != 0) table.valid = false;
+    slot = tag;
+  }
+  return table;
+}
+static_assert(knownTags().valid, "each known spelling has a slot of its own and a plain row");
+
 }  // namespace
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
 const std::array<TagRowKey, kTagRowsMax> TagTableKeys = rowKeys();
 const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();
+const std::array<std::array<KnownTag, kKnownTagSlots>, 2> KnownTags = knownTags().slots;

@@ -77,3 +77,25 @@ inline constexpr std::array<uint8_t, 256> kSecondSlotOf = secondSlots();
 // that compare that byte first, and those that compare nothing or a digit.
 // A letter has at most 16 rows.
 extern const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates;
+
+// The most frequent tags in the spelling they nearly always have ("<p>",
+// "</span", "<a "), recognised from the two bytes after "<" or "</" and one
+// comparison of the first eight bytes, so that the text step can call their
+// handler without the dispatcher's search.  A tag spelt otherwise ("<P>",
+// "<p class=x>") goes through the rows as any other: each spelling stands
+// for the row the rows give it.
+struct KnownTag {
+  uint64_t word;        // the spelling's bytes from '<', as eight bytes copied into a word
+  uint64_t mask;        // over those bytes; 0 (with word 1) in an empty slot
+  TagHandler handler;   // the row's handler
+  uint8_t endAt;        // 0, or the offset of a byte that must end the name: '>' or 0x20 and below
+  uint8_t handlerFrom;  // readPtr's offset from '<' when the handler starts
+  uint8_t open;         // kOpen for an opening tag, 0 for a closing one
+};
+inline constexpr int32_t kKnownTagSlots = 128;
+// The slot of the two bytes after "<" or "</", copied into a 16-bit word.
+constexpr uint32_t knownTagSlot(uint16_t key) {
+  return (static_cast<uint32_t>(key) * 0x6307F3B1u) >> 25;
+}
+// [1 for a closing tag][slot]
+extern const std::array<std::array<KnownTag, kKnownTagSlots>, 2> KnownTags;

@@ -445,7 +445,8 @@ template <bool kWide>
 int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (!flushRun<kWide>(cx)) return 0;
-  if (dispatchTag(cx) == kTagIsText) {
+  const KnownTag* known = cx->scan.listingMode == 0 ? knownTagAt(w.readPtr) : nullptr;
+  if ((known != nullptr ? dispatchKnownTag(cx, *known) : dispatchTag(cx)) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
   } else {

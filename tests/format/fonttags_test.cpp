@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "format/fonts.h"
+#include "host/charsets.h"
 #include "host/listing.h"
 #include "support/context.h"
 #include "support/run.h"
@@ -163,6 +164,33 @@ TEST(FontTagAcrossRefill, AttributesBeyondTheWindowEnd) {
     ASSERT_GE(listing.size(), expected.size()) << listing;
     EXPECT_EQ(listing.substr(listing.size() - expected.size()), expected) << pad;
   }
+}
+
+// Attribute names are compared without case; a name one letter off is
+// another attribute.
+TEST(FontTagNames, AnyCaseMeansTheSameAndNearNamesNothing) {
+  const std::string lower = htmtest::body("<font face=Arial size=5 color=#ff0000>a</font>b");
+  EXPECT_NE(lower.find("FONT id=0 size=18 face=\"Arial\"\n"), std::string::npos) << lower;
+  EXPECT_NE(lower.find("COLOR 0x0000FF\n"), std::string::npos) << lower;
+  EXPECT_EQ(htmtest::body("<font FACE=Arial SiZe=5 cOLOR=#ff0000>a</font>b"), lower);
+  const std::string near = htmtest::body("<font fase=Arial sise=5 colar=#ff0000>a</font>b");
+  EXPECT_EQ(near.find("Arial"), std::string::npos) << near;
+  EXPECT_EQ(near.find("size=18"), std::string::npos) << near;
+  EXPECT_EQ(near.find("COLOR"), std::string::npos) << near;
+}
+
+// Where the attribute reader stops decides where the tag ends: on its '>',
+// on a '<' that starts the next tag, or not on a '>' that is the second
+// byte of a double-byte character of the tag character set.
+TEST(FontTagEnd, EndsOnItsCloseOrTheNextTagButNotInsideACharacter) {
+  htmtest::Steps shiftJis;
+  shiftJis.prepareHost = [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); };
+  EXPECT_EQ(htmtest::readDocument("<font size=+1\x83>x>y</font>z", shiftJis).text(), "yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1 \x83>x>y</font>z", shiftJis).text(), "yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1>x>y</font>z", shiftJis).text(), "x>yz");
+  EXPECT_EQ(htmtest::readDocument("<font size=+1\x83>x>y</font>z").text(), "x>yz");
+  const std::string next = htmtest::body("<font color=#ff0000<b>x</b>");
+  EXPECT_EQ(next, "COLOR 0x0000FF\nATTR +bold\nTEXT \"x\"\nATTR -bold\n") << next;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "host/charsets.h"
 #include "support/context.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -142,6 +143,119 @@ TEST(ReadTagStyle, StopsOnTheFirstEndWhereverItLies) {
     cx->emitEnabled = 1;
     EXPECT_EQ(readTagStyle(cx), 1) << "\"" << tag << "\"";
     EXPECT_EQ(cx->emitEnabled, 0) << "\"" << tag << "\"";
+  }
+}
+
+// A short class value alone goes in one step where the loop would find
+// nothing in it; wherever the loop would find something (an end, a name
+// that may begin "style" or "class", another attribute, a long value) the
+// result must be what the loop gives.  Two spaces before the name keep the
+// one step out and give the loop's answer.
+TEST(ReadTagStyle, ClassValueEndsWhereTheLoopEnds) {
+  const char* const values[] = {"pre",
+                                "",
+                                "n",
+                                "sig-paren",
+                                "x<b",
+                                "x>y",
+                                "classy",
+                                "cl",
+                                "st",
+                                "style",
+                                "a st",
+                                "abcdefghijklmno",
+                                "abcdefghijklmnop",
+                                "display:none",
+                                "sc cs",
+                                "c",
+                                "s",
+                                "x'y"};
+  const char* const afters[] = {">", "> z", " style=\"display:none\">", "x>", "<b>", "\">", ""};
+  for (const char* value : values) {
+    for (const char* after : afters) {
+      for (const size_t tail : {0u, 3u, 40u}) {
+        int32_t results[2];
+        ptrdiff_t stops[2];
+        int32_t shown[2];
+        for (const size_t spaces : {1u, 2u}) {
+          const std::string tag =
+              std::string(spaces, ' ') + "class=\"" + value + "\"" + after + std::string(tail, 'z');
+          htmtest::Started doc(tag);
+          HtmContext* cx = doc.cx;
+          refill(cx);
+          cx->window.readPtr = cx->window.inputBuffer;
+          cx->emitEnabled = 1;
+          results[spaces - 1] = readTagStyle(cx);
+          stops[spaces - 1] =
+              cx->window.readPtr - cx->window.inputBuffer - static_cast<ptrdiff_t>(spaces);
+          shown[spaces - 1] = cx->emitEnabled;
+        }
+        const std::string what = std::string(value) + " / " + after + " / " + std::to_string(tail);
+        EXPECT_EQ(results[0], results[1]) << what;
+        EXPECT_EQ(stops[0], stops[1]) << what;
+        EXPECT_EQ(shown[0], shown[1]) << what;
+      }
+    }
+  }
+}
+
+// The style reader passes over bytes that start no property sixteen at a
+// time; a property must be found, and an end of the value must stop it,
+// however many bytes come before them and wherever they fall in a block.
+TEST(InlineStyleAfterOtherBytes, PropertiesAndEndsAreFoundWhereverTheyLie) {
+  const std::string filler = "color:red; font-weight:bold; x-y:a\t1;  ";
+  // Text after the tag, so that the window holds more than the tag.
+  const std::string after = "</span>s" + std::string(80, 'z');
+  const std::string shown = "s" + std::string(80, 'z');
+  htmtest::Steps shiftJis;
+  shiftJis.prepareHost = [](htmhost::Host& host) { host.setScanCharset(htmhost::kShiftJis); };
+  for (size_t n = 0; n <= 2 * filler.size(); ++n) {
+    std::string f;
+    while (f.size() < n) f += filler;
+    f.resize(n);
+    const std::string where = "after " + std::to_string(n) + " bytes";
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f + "display:none\">h" + after).text(),
+              shown)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<span style='" + f + "\" display:none'>h" + after).text(),
+              shown)
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<span style=\"" + f + "\" title=\"display:none\">h" + after).text(),
+        "h" + shown)
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<span style='" + f + "' title='display:none'>h" + after).text(),
+        "h" + shown)
+        << where;
+    EXPECT_NE(
+        htmtest::readDocument("<span style=\"" + f + ">display:none\">h" + after).text().find("h"),
+        std::string::npos)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f +
+                                        "\x83\x40"
+                                        "display:none\">h" +
+                                        after,
+                                    shiftJis)
+                  .text(),
+              shown)
+        << where;
+    // A 'd' that is the second byte of a character begins no name.
+    EXPECT_EQ(htmtest::readDocument("<span style=\"" + f +
+                                        "\x83"
+                                        "display:none\">h" +
+                                        after,
+                                    shiftJis)
+                  .text(),
+              "h" + shown)
+        << where;
+    EXPECT_EQ(htmtest::readDocument("<p style=\"" + f + "text-align:right\">a" + after).body(),
+              htmtest::readDocument("<p align=right>a" + after).body())
+        << where;
+    EXPECT_EQ(
+        htmtest::readDocument("<p style=\"" + f + "background-color:#00ff00\">a" + after).body(),
+        htmtest::readDocument("<p style=\"background-color:#00ff00\">a" + after).body())
+        << where;
   }
 }
 

@@ -206,6 +206,153 @@ TEST(Dispatch, RowSearchFindsWhatTryingEveryRowFinds) {
   }
 }
 
+// The spelling a slot of KnownTags stands for, from its word and mask, with
+// '$' where a byte must end the name.
+std::string spellingOf(const KnownTag& tag) {
+  std::string spelling;
+  for (int32_t n = 0; n < 8; ++n) {
+    uint8_t word[8];
+    uint8_t mask[8];
+    std::memcpy(word, &tag.word, sizeof word);
+    std::memcpy(mask, &tag.mask, sizeof mask);
+    if (tag.endAt == n && n != 0) {
+      spelling += '$';
+      break;
+    }
+    if (mask[n] == 0) break;
+    spelling += static_cast<char>(word[n]);
+  }
+  return spelling;
+}
+
+// A known tag must start the handler the rows start, from the byte they
+// start it at, with the same open flag, for its own spelling and for every
+// name that begins like it, in capitals or with another end; and every slot
+// must be taken by its own spelling.
+TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
+  std::vector<std::string> names;
+  std::vector<std::string> spellings;
+  for (const auto& half : KnownTags)
+    for (const KnownTag& tag : half)
+      if (tag.mask != 0) spellings.push_back(spellingOf(tag));
+  ASSERT_GE(spellings.size(), 4u);
+  const char* const ends[] = {">", " ", "\t", "\n", "", "x", "-", "/", "1", "\x01"};
+  const char* const tails[] = {"", ">", " a=b>", "x>", "\r\n", "s>", "an>", "-x"};
+  for (const std::string& spelling : spellings) {
+    std::vector<std::string> stems;
+    const size_t dollar = spelling.find('$');
+    if (dollar == std::string::npos) {
+      stems.push_back(spelling);
+    } else {
+      for (const char* end : ends) stems.push_back(spelling.substr(0, dollar) + end);
+    }
+    const std::string fixed = spelling.substr(0, dollar);
+    stems.push_back(fixed.substr(0, fixed.size() - 1));
+    for (size_t k = 1; k < fixed.size(); ++k) {
+      std::string capital = fixed;
+      if (capital[k] >= 'a' && capital[k] <= 'z') capital[k] = static_cast<char>(capital[k] - 0x20);
+      stems.push_back(capital);
+    }
+    for (const std::string& stem : stems)
+      for (const char* tail : tails) names.push_back(stem + tail);
+  }
+  // Every byte in the places the slot's key and comparison look at.
+  for (const char* head : {"<", "</"})
+    for (int b = 0; b < 0x100; ++b)
+      for (const char* rest : {">", "d>", "pan", "i>", " x"})
+        names.push_back(head + std::string(1, static_cast<char>(b)) + rest);
+
+  std::vector<bool> taken(spellings.size(), false);
+  for (const std::string& name : names) {
+    // Zero bytes after the name, as the window keeps them after its end.
+    std::vector<uint8_t> bytes(name.begin(), name.end());
+    bytes.resize(bytes.size() + 16, 0);
+    const KnownTag* known = knownTagAt(bytes.data());
+    if (known == nullptr) continue;
+    const int32_t closing = bytes[1] == '/' ? 1 : 0;
+    const auto letter = static_cast<uint8_t>(bytes[1 + closing] | 0x20);
+    ASSERT_TRUE(letter < 128 && TagTableStart[letter] >= 0) << "\"" << name << "\"";
+    const int32_t row = rowByTheRule(letter, TagTableStart[letter], bytes.data() + 2 + closing);
+    ASSERT_GE(row, 0) << "\"" << name << "\"";
+    ASSERT_NE(known->handler, nullptr) << "\"" << name << "\"";
+    EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
+    EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
+    EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
+    EXPECT_EQ(TagTable[row].flags & (closing ? 0xFF : ~kOpenOnly & 0xFF), 0)
+        << "\"" << name << "\"";
+    for (size_t k = 0; k < spellings.size(); ++k)
+      if (spellingOf(*known) == spellings[k]) taken[k] = true;
+  }
+  for (size_t k = 0; k < spellings.size(); ++k)
+    EXPECT_TRUE(taken[k]) << "no name took \"" << spellings[k] << "\"";
+}
+
+// A document reads the same when its tag names are in capitals, which the
+// known tags never match and the rows always do.  Tags cut off by the end
+// of the input put their name out as text, so the listings are compared with
+// letters folded.
+std::string inCapitals(const std::string& html) {
+  std::string out = html;
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (out[k] != '<') continue;
+    size_t n = k + 1;
+    if (n < out.size() && out[n] == '/') ++n;
+    for (; n < out.size() && out[n] >= 'a' && out[n] <= 'z'; ++n)
+      out[n] = static_cast<char>(out[n] - 0x20);
+  }
+  return out;
+}
+
+std::string folded(std::string listing) {
+  for (char& ch : listing)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 0x20);
+  return listing;
+}
+
+struct SpellingCase {
+  std::string html;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) {
+  *os << '"' << c.html << '"';
+}
+
+class KnownSpellings : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(KnownSpellings, ReadAsTheRowsReadThem) {
+  const std::string& html = GetParam().html;
+  for (const uint32_t flags : {0u, 1u}) {
+    const std::string known = htmtest::body(html, flags);
+    const std::string rows = htmtest::body(inCapitals(html), flags);
+    EXPECT_EQ(folded(known), folded(rows)) << "flags " << flags << "\n"
+                                           << htmtest::firstDifference(known, rows);
+    EXPECT_NE(known.find("TEXT"), std::string::npos) << known;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, KnownSpellings,
+    ::testing::Values(
+        SpellingCase{"<p>a<b>b</b><i>c</i><u>d</u><em>e</em><tt>f</tt><strong>g</strong>h</p>"},
+        SpellingCase{"<p>a <a href=\"#x\">b</a> <a name=x>c</a> <em class=y>d</em></p>"},
+        SpellingCase{"<p><span class=\"c\" style=\"color:red\">a</span><font color=blue size=5>b"
+                     "</font><code class=x>c</code><span>d</span></p>"},
+        SpellingCase{"<div align=center>a<div>b</div>c</div><br>d<br clear=all>e<img src=a "
+                     "alt=\"f\">g"},
+        SpellingCase{"<ul type=disc><li>a</li><li value=3>b</ul><ol start=4><li>c</li></ol>"
+                     "<dl compact><dt>d</dt><dd>e</dd><dt id=x>f<dd>g</dl>"},
+        SpellingCase{"<table border=1><tr><td>a</td><td align=right>b</td></tr><tr "
+                     "align=left><th>c</th><th colspan=2>d</th></tr></table>e"},
+        SpellingCase{"<pre width=80>a\n  b</pre><pre>c</pre>"},
+        SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
+                     "<p class=x>g</p><script>var a = '<b>';</script>h"},
+        // A name that only begins like a known one, and one that runs on.
+        SpellingCase{"<p>a<tdx>b<spanner>c</spanx>d<bx>e<emx>f</p >g<p\n>h"},
+        // Cut off by the end of the input, and not closed before the next tag.
+        SpellingCase{"a<span"}, SpellingCase{"a</code"}, SpellingCase{"a<td"}, SpellingCase{"a<p>"},
+        SpellingCase{"a<a href=x<b>c</b"}),
+    htmtest::CaseName());
+
 // tagEnd passes over names and unquoted values in a loop of their own and
 // over quoted values sixteen bytes at a time; it must stop where stepping
 // one byte at a time by the rule stops, in either character set.
@@ -247,13 +394,14 @@ TEST(TagEnd, StopsWhereTheByteRuleStops) {
     // after the value and after white space, but not after a double-byte
     // character inside or outside the quotes.
     const std::vector<std::string> chosen = {
-        "a=\"x\"\"y>\"z>",
-        "a=\"\x83\x40\"\"y>\"z>",
-        "a=\x83\x40\"y>\"z>",
-        "a= \"y>\"z>",
-        "a='\x83z''y>'z>",
-        "a=\"x\x83\"\"y>\"z>",
-        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>"};
+        "a=\"x\"\"y>\"z>", "a=\"\x83\x40\"\"y>\"z>", "a=\x83\x40\"y>\"z>", "a= \"y>\"z>",
+        "a='\x83z''y>'z>", "a=\"x\x83\"\"y>\"z>",
+        std::string(40, 'b') + "=\"" + std::string(20, 'q') + "\x83\"\"y>\"z>",
+        // What follows a quoted value: the end, a space and a name, or a
+        // space and something that keeps '=' counting.
+        "a=\"x\">y>", "a=\"x\" b>c>", "a=\"x\" b=\"y>\"z>", "a=\"x\" =\"y>\"z>", "a=\"x\" \"y>\"z>",
+        "a=\"x\"  \"y>\"z>", "a=\"x\" >y>", "a=\"x\"b=\"y>\"z>", "a=\"x\" \x83\x40\"y>\"z>",
+        "a=\"x\"\t\"y>\"z>"};
     for (size_t round = 0; round < 3000 + chosen.size(); ++round) {
       std::string tag;
       if (round < chosen.size()) tag = chosen[round];
