@@ -8,6 +8,7 @@
 #include "format/fonttags.h"
 #include "format/styles.h"
 #include "tables/advance.h"
+#include "tables/align.h"
 #include "tables/attrs.h"
 #include "tables/room.h"
 #include "tables/tables.h"
@@ -186,8 +187,7 @@ void closeCell(HtmContext* cx) {
   if (w.rowAlign != kNoAlign) w.cellAlign = w.rowAlign;
   t.tableDefPending = 0;
   makeTableRoom(cx, 2 * 18);
-  setAlignment(cx, 0);
-  setAlignment(cx, static_cast<uint8_t>(w.cellAlign + kOpen));
+  enterCellAlignment(cx, w.cellAlign);
 }
 
 }  // namespace
