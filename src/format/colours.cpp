@@ -168,8 +168,22 @@ int32_t parseColour(HtmContext* cx, uint32_t* out) {
 
 namespace {
 
+// The colour of the row name that the `available` bytes at start begin
+// with, and where that name ends; 0 when none does.
+int32_t nameAt(const uint8_t* start, int32_t available, uint32_t* out, const uint8_t** nameEnd) {
+  int32_t length = 0;
+  const int32_t row = findColourRow(start, available, &length);
+  if (row < 0) return 0;
+  const ColourRow& c = ColourTable[row];
+  // The whole name matched, so it lies in the window.
+  *nameEnd = start + length;
+  *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
+         static_cast<uint32_t>(c.blue) << 16;
+  return 1;
+}
+
 // parseColourAt from the lead-in loop on, for every value but six digits
-// that lie well inside the window.
+// or a name that lie well inside the window.
 [[gnu::noinline]] int32_t parseColourRest(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;
   for (;;) {
@@ -212,15 +226,7 @@ namespace {
       return 1;
     }
   }
-  int32_t length = 0;
-  const int32_t row = findColourRow(start, static_cast<int32_t>(w.inputEnd - start), &length);
-  if (row < 0) return 0;
-  const ColourRow& c = ColourTable[row];
-  // The whole name matched, so it lies in the window.
-  *nameEnd = start + length;
-  *out = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
-         static_cast<uint32_t>(c.blue) << 16;
-  return 1;
+  return nameAt(start, static_cast<int32_t>(w.inputEnd - start), out, nameEnd);
 }
 
 }  // namespace
@@ -235,11 +241,17 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   const uint8_t* const end = w.inputEnd;
   while (p < end && kLeadIns[*p] != 0) ++p;
   w.readPtr = p;
-  uint32_t rgb = 0;
-  if (end - p >= kColourLookAhead && kHexValues[*p] < 16 && sixDigits(p, &rgb)) {
-    w.readPtr = p + 6;
-    *out = fromRgb(rgb);
-    return 1;
+  if (end - p >= kColourLookAhead) {
+    const uint8_t first = kHexValues[*p];
+    uint32_t rgb = 0;
+    if (first < 16 && sixDigits(p, &rgb)) {
+      w.readPtr = p + 6;
+      *out = fromRgb(rgb);
+      return 1;
+    }
+    // A value that does not begin with a digit can only be a name, looked
+    // up where it lies; readPtr stays on its first byte.
+    if (first >= 16) return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
   }
   return parseColourRest(cx, out, nameEnd);
 }
