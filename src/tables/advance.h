@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "core/tokens.h"
 #include "tables/room.h"
 #include "tables/tables.h"
 
@@ -27,6 +28,25 @@ inline void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExt
       (r.currentColumn >= kSpanColumns || t.columnSpans[r.currentColumn].rowsLeft == 0);
   if (!plain) {
     enterCell(cx, rowspanExtra, colspanExtra, shadeChanged);
+    return;
+  }
+  // With room for both asks the buffer is not saved between the tokens:
+  // they are framed here with no check of their own.
+  OutputState& o = cx->out;
+  if (o.outPtr != nullptr && o.outLimit - o.outPtr >= 5 + 12 + 10) {
+    uint8_t* p = o.outPtr;
+    put8(p, TK_CELL);
+    put32(p, 5);
+    o.lastCode = TK_CELL;
+    ++r.currentColumn;
+    if (shadeChanged) {
+      put8(p, TK_SHADE);
+      put32(p, 10);
+      put8(p, 1);
+      put32(p, r.cellShade);
+      o.lastCode = TK_SHADE;
+    }
+    o.outPtr = p;
     return;
   }
   makeTableRoom(cx, 5 + 10);

@@ -1,0 +1,89 @@
+// A plain cell, one that spans nothing and enters an uncovered column,
+// writes its cell token and its shading when that changed.  The step asks
+// for room before each, saving the host's buffer as a chunk where the
+// reserve would not hold what follows; when both asks would find the room
+// it frames the tokens at once.  From every distance to the end of the
+// reserve around the point where the asks start to save, it must write and
+// save exactly what the two asks and the two tokens do one after the other.
+#include "tables/advance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "support/context.h"
+#include "tables/room.h"
+
+namespace {
+
+// A started context inside the laid-out table, its first cell written,
+// with the host's buffer attached and outPtr `left` bytes before the end
+// of the reserve.
+struct InTable {
+  explicit InTable(int32_t left) : doc("") {
+    cx = doc.cx;
+    TableState& t = cx->tables;
+    t.tableDepth = 0;
+    t.pendingColspan = 0;
+    t.tableDefPending = 0;
+    t.borderResetPending = 0;
+    for (ColumnSpan& s : t.columnSpans) s = ColumnSpan{};
+    t.table.columnCount = 4;
+    t.table.currentColumn = 1;
+    t.table.cellShade = 0x01020304u;
+    cx->window.runStart = cx->window.readPtr;  // no pending text
+    for (size_t k = 0; k < buffer.size(); ++k) buffer[k] = static_cast<uint8_t>(k * 7);
+    cx->out.outStart = buffer.data();
+    cx->out.outEnd = buffer.data() + kSize;
+    cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
+    cx->out.outPtr = cx->out.outLimit - left;
+  }
+
+  // Each chunk saved, then the output written after the last of them: its
+  // length and its last bytes, which hold whatever the cell wrote.
+  std::string output() const {
+    std::string all;
+    const ChunkQueue& q = cx->chunks;
+    for (int32_t k = 0; k < q.chunkCount; ++k)
+      all += tail(q.chunkData[k], q.chunkLength[k]) + " | ";
+    return all + tail(cx->out.outStart, static_cast<int32_t>(cx->out.outPtr - cx->out.outStart));
+  }
+  static std::string tail(const uint8_t* bytes, int32_t n) {
+    std::string text = std::to_string(n) + " bytes, ending";
+    for (int32_t k = n > 24 ? n - 24 : 0; k < n; ++k) text += " " + std::to_string(bytes[k]);
+    return text;
+  }
+
+  static constexpr int32_t kSize = 256;
+  htmtest::Started doc;
+  HtmContext* cx;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(kSize + HTM_FILL_RESERVE);
+};
+
+TEST(PlainCell, WritesAndSavesWhatTheAsksAndTokensDoInTurn) {
+  for (int32_t left = 0; left <= 40; ++left) {
+    for (const bool shadeChanged : {false, true}) {
+      SCOPED_TRACE("left " + std::to_string(left) + (shadeChanged ? " shaded" : ""));
+      InTable fast(left);
+      InTable steps(left);
+      advanceCell(fast.cx, 0, 0, shadeChanged);
+
+      HtmContext* cx = steps.cx;
+      makeTableRoom(cx, 5 + 10);
+      emitCell(cx);
+      ++cx->tables.table.currentColumn;
+      makeTableRoom(cx, 12 + 10);
+      if (shadeChanged) emitShade(cx, cx->tables.table.cellShade);
+
+      EXPECT_EQ(fast.cx->chunks.chunkCount, steps.cx->chunks.chunkCount);
+      EXPECT_EQ(fast.output(), steps.output());
+      EXPECT_EQ(fast.cx->out.lastCode, steps.cx->out.lastCode);
+      EXPECT_EQ(fast.cx->tables.table.currentColumn, 2);
+      EXPECT_EQ(steps.cx->tables.table.currentColumn, 2);
+    }
+  }
+}
+
+}  // namespace
