@@ -16,8 +16,8 @@ void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool 
 
 // Moves the output into the next cell, entering cells covered by row spans
 // and skipping the previous cell's merged columns on the way.
-inline void advanceCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra,
-                        bool shadeChanged) {
+[[gnu::always_inline]] inline void advanceCell(HtmContext* cx, uint8_t rowspanExtra,
+                                               int32_t colspanExtra, bool shadeChanged) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   // Most cells span nothing and enter an uncovered column of a row with
