@@ -69,7 +69,8 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
 // input, its first eight bytes are compared with the name's at once: each
 // byte pair as the loop below compares it (folded with 0x20, a NUL in the
 // input never equal), over the name's bytes before its NUL padding.
-int32_t lengthBegun(const ColourRow& row, const uint8_t* input, int32_t available) {
+[[gnu::always_inline]] inline int32_t lengthBegun(const ColourRow& row, const uint8_t* input,
+                                                  int32_t available) {
   int32_t from = 0;
   if constexpr (std::endian::native == std::endian::little) {
     if (available >= 8) {
