@@ -118,8 +118,11 @@ def main(argv=None):
         cluster = None
         client = Client(args.scheduler)
     else:
+        # No dashboard; the scheduler's own web routes take a free port, so
+        # a second cluster on the machine (which has 8787) is no reason to warn.
         cluster = LocalCluster(n_workers=args.workers, threads_per_worker=args.threads,
-                               processes=True, dashboard_address=None)
+                               processes=True, dashboard_address=None,
+                               scheduler_kwargs={"dashboard": False, "dashboard_address": ":0"})
         client = Client(cluster)
     try:
         summaries = []

@@ -72,8 +72,8 @@ def test_a_local_cluster_of_two_workers_converts_every_file(folder, tmp_path):
 def test_a_running_cluster_named_by_its_scheduler_address(folder, tmp_path):
     root, good, failing = folder
     out = tmp_path / "text"
-    with LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
-                      dashboard_address=None) as cluster:
+    with LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=None,
+                      scheduler_kwargs={"dashboard": False, "dashboard_address": ":0"}) as cluster:
         address = cluster.scheduler_address
         assert address.startswith("tcp://")
         done = run_script([str(root), str(out), "--scheduler", address])
