@@ -308,7 +308,12 @@ template <bool kWide>
         if (q[-1] == ' ') spaceAllowed = 0;
       } else {
         // After a printable byte every space is taken too.
-        q = skipPreText(cx->fillClasses, q, limit);
+#if HTM_WIDE_BLOCKS
+        if constexpr (kWide)
+          q = skipTextWide<true>(cx->fillClasses, q, limit);
+        else
+#endif
+          q = skipPreText(cx->fillClasses, q, limit);
       }
       p = q;
       if (p >= limit) {
