@@ -54,14 +54,16 @@ namespace textskip {
 // in the text step's AVX2 form, skipLeadWide below for the other callers.
 [[gnu::target("avx2")]] inline uint8_t* skipLeadWideHere(const ByteClasses& t, uint8_t* p,
                                                          const uint8_t* limit, const uint8_t* end) {
-  const __m128i low0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[0]));
-  const __m128i span0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[0]));
-  const __m128i low1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[1]));
-  const __m128i span1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[1]));
-  const __m256i wideLow0 = _mm256_broadcastsi128_si256(low0);
-  const __m256i wideSpan0 = _mm256_broadcastsi128_si256(span0);
-  const __m256i wideLow1 = _mm256_broadcastsi128_si256(low1);
-  const __m256i wideSpan1 = _mm256_broadcastsi128_si256(span1);
+  // Each row holds one byte value: one broadcast each, whose low half serves
+  // the sixteen-byte test.
+  const __m256i wideLow0 = _mm256_set1_epi8(static_cast<char>(t.leadLow[0][0]));
+  const __m256i wideSpan0 = _mm256_set1_epi8(static_cast<char>(t.leadSpan[0][0]));
+  const __m256i wideLow1 = _mm256_set1_epi8(static_cast<char>(t.leadLow[1][0]));
+  const __m256i wideSpan1 = _mm256_set1_epi8(static_cast<char>(t.leadSpan[1][0]));
+  const __m128i low0 = _mm256_castsi256_si128(wideLow0);
+  const __m128i span0 = _mm256_castsi256_si128(wideSpan0);
+  const __m128i low1 = _mm256_castsi256_si128(wideLow1);
+  const __m128i span1 = _mm256_castsi256_si128(wideSpan1);
   while (limit - p > 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i d0 = _mm256_sub_epi8(x, wideLow0);
