@@ -310,7 +310,7 @@ template <bool kWide>
       if (!pre) {
 #if HTM_WIDE_BLOCKS
         if constexpr (kWide)
-          q = skipTextWideHere<false>(cx->fillClasses, q, limit);
+          q = skipTextWideHere<false, true>(cx->fillClasses, q, limit);
         else
 #endif
           q = skipText<false>(cx->fillClasses, q, limit);
