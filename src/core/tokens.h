@@ -96,6 +96,26 @@ inline void putRunHere(OutputState& o, const uint8_t* bytes, uint32_t n) {
   o.lastCode = TK_TEXT;
   o.outPtr = p + n;
 }
+// writeWesternText of one space in a document with a set of its own, for a
+// caller that knows a buffer is attached and that kWesternSpaceSize bytes
+// from outPtr end before outLimit: the space goes out between a TK_CHARSET
+// for Western text and one back to the document's set.
+inline constexpr uint32_t kWesternSpaceSize = 9 + 10 + 9;
+inline void putWesternSpaceHere(OutputState& o, uint32_t docCharset) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_CHARSET);
+  put32(p, 9);
+  put32(p, HTM_CHARSET_WESTERN);
+  put8(p, TK_TEXT);
+  put32(p, 10);
+  put32(p, 1);
+  put8(p, ' ');
+  put8(p, TK_CHARSET);
+  put32(p, 9);
+  put32(p, docCharset);
+  o.lastCode = TK_CHARSET;
+  o.outPtr = p;
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
   putTextHere(o, bytes, n);

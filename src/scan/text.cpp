@@ -170,6 +170,15 @@ bool lineGoesOn(const HtmContext* cx) {
 // byte before it is in the window: writes the pending run and the soft space
 // as breakByte below does, and returns true.  False, with nothing done, when
 // the run does not fit.
+// putWesternSpaceHere, out of line: the text step's form for Western text
+// keeps its registers.
+[[gnu::noinline]] void putWesternSpace(OutputState& o, uint32_t docCharset) {
+  putWesternSpaceHere(o, docCharset);
+}
+
+// The run leaves outPtr less than 9 bytes past outEnd, and the soft space
+// goes after it.
+static_assert(HTM_FILL_RESERVE >= 9 + kWesternSpaceSize, "the reserve holds a soft space");
 template <bool kWide>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
@@ -195,7 +204,7 @@ template <bool kWide>
     if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
       putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
     else
-      writeWesternText(cx, &space, 1);
+      putWesternSpace(o, cx->docCharset);
   }
   w.runStart = p + 1;
   return true;
@@ -301,14 +310,19 @@ template <bool kWide>
       if (!pre) {
 #if HTM_WIDE_BLOCKS
         if constexpr (kWide)
-          q = skipTextWideHere<false>(cx->fillClasses, q, limit);
+          q = skipTextWideHere<false, true>(cx->fillClasses, q, limit);
         else
 #endif
           q = skipText<false>(cx->fillClasses, q, limit);
         if (q[-1] == ' ') spaceAllowed = 0;
       } else {
         // After a printable byte every space is taken too.
-        q = skipPreText(cx->fillClasses, q, limit);
+#if HTM_WIDE_BLOCKS
+        if constexpr (kWide)
+          q = skipTextWide<true>(cx->fillClasses, q, limit);
+        else
+#endif
+          q = skipPreText(cx->fillClasses, q, limit);
       }
       p = q;
       if (p >= limit) {

@@ -54,14 +54,16 @@ namespace textskip {
 // in the text step's AVX2 form, skipLeadWide below for the other callers.
 [[gnu::target("avx2")]] inline uint8_t* skipLeadWideHere(const ByteClasses& t, uint8_t* p,
                                                          const uint8_t* limit, const uint8_t* end) {
-  const __m128i low0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[0]));
-  const __m128i span0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[0]));
-  const __m128i low1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadLow[1]));
-  const __m128i span1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.leadSpan[1]));
-  const __m256i wideLow0 = _mm256_broadcastsi128_si256(low0);
-  const __m256i wideSpan0 = _mm256_broadcastsi128_si256(span0);
-  const __m256i wideLow1 = _mm256_broadcastsi128_si256(low1);
-  const __m256i wideSpan1 = _mm256_broadcastsi128_si256(span1);
+  // Each row holds one byte value: one broadcast each, whose low half serves
+  // the sixteen-byte test.
+  const __m256i wideLow0 = _mm256_set1_epi8(static_cast<char>(t.leadLow[0][0]));
+  const __m256i wideSpan0 = _mm256_set1_epi8(static_cast<char>(t.leadSpan[0][0]));
+  const __m256i wideLow1 = _mm256_set1_epi8(static_cast<char>(t.leadLow[1][0]));
+  const __m256i wideSpan1 = _mm256_set1_epi8(static_cast<char>(t.leadSpan[1][0]));
+  const __m128i low0 = _mm256_castsi256_si128(wideLow0);
+  const __m128i span0 = _mm256_castsi256_si128(wideSpan0);
+  const __m128i low1 = _mm256_castsi256_si128(wideLow1);
+  const __m128i span1 = _mm256_castsi256_si128(wideSpan1);
   while (limit - p > 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i d0 = _mm256_sub_epi8(x, wideLow0);
@@ -202,10 +204,40 @@ inline uint8_t* skipTextBytes(const ByteClasses& t, uint8_t* p, const uint8_t* l
 }
 
 #if HTM_WIDE_BLOCKS
-// The skips with AVX2, thirty-two bytes a step.  The control bytes and those
-// from firstLead up are one range once 0x20 is taken off every byte.  Inline
-// in the text step's AVX2 form, skipTextWide below for the other callers.
+// The 32 bytes from q - 1.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bytesBefore(const uint8_t* q) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
+}
+
+// The stops among the 32 bytes at q as a bit mask; before: the bytes from
+// q - 1, where a space marks a space after a space (outside preformatted
+// text).
 template <bool kPre>
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t wideStops(const uint8_t* q,
+                                                                      __m256i before, __m256i space,
+                                                                      __m256i lessThan,
+                                                                      __m256i ampersand,
+                                                                      __m256i low) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i z = _mm256_sub_epi8(x, space);
+  __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
+  m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
+  m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
+  if (!kPre)
+    m = _mm256_or_si256(
+        m, _mm256_and_si256(_mm256_cmpeq_epi8(x, space), _mm256_cmpeq_epi8(before, space)));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+}
+
+// The skips with AVX2, thirty-two bytes a step.  The control bytes and those
+// from firstLead up are one range once 0x20 is taken off every byte.  Outside
+// preformatted text a space stops where the byte before it is a space too:
+// the thirty-two bytes from p - 1, compared in place, give those bytes, and
+// in the first block the byte before p counts as none (it was not taken as
+// a space).  Inline in the text step's AVX2 form, skipTextWide below for the
+// other callers.  kAfterPrintable: the caller knows the byte before p is a
+// printable byte, no space, so the first block needs no masking.
+template <bool kPre, bool kAfterPrintable = false>
 [[gnu::target("avx2")]] inline uint8_t* skipTextWideHere(const ByteClasses& t, uint8_t* p,
                                                          const uint8_t* limit) {
   const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
@@ -213,19 +245,21 @@ template <bool kPre>
   const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
   uint32_t afterSpace = 0;
-  while (limit - p >= 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i z = _mm256_sub_epi8(x, space);
-    __m256i m = _mm256_cmpeq_epi8(_mm256_max_epu8(z, low), z);
-    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, lessThan));
-    m = _mm256_or_si256(m, _mm256_cmpeq_epi8(x, ampersand));
-    const uint32_t special = static_cast<uint32_t>(_mm256_movemask_epi8(m));
-    uint32_t spaces = 0;
-    if (!kPre) spaces = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
-    const uint32_t stop = textStops<kPre>(special, spaces, afterSpace);
-    if (stop != 0) return p + __builtin_ctz(stop);
-    afterSpace = spaces >> 31;
-    p += 32;
+  if (limit - p >= 32) {
+    // The first block's byte before p becomes 0, which is no space.
+    const __m256i notFirst =
+        _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i first =
+        kAfterPrintable ? bytesBefore(p) : _mm256_and_si256(bytesBefore(p), notFirst);
+    uint32_t stop = wideStops<kPre>(p, kPre ? space : first, space, lessThan, ampersand, low);
+    for (;;) {
+      if (stop != 0) return p + __builtin_ctz(stop);
+      p += 32;
+      if (limit - p < 32) break;
+      stop = wideStops<kPre>(p, kPre ? space : bytesBefore(p), space, lessThan, ampersand, low);
+    }
+    afterSpace = p[-1] == ' ' ? 1 : 0;
   }
   return skipTextBytes<kPre>(t, p, limit, afterSpace);
 }
