@@ -271,17 +271,25 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
     if (known == nullptr) continue;
     const int32_t closing = bytes[1] == '/' ? 1 : 0;
     const auto letter = static_cast<uint8_t>(bytes[1 + closing] | 0x20);
-    ASSERT_TRUE(letter < 128 && TagTableStart[letter] >= 0) << "\"" << name << "\"";
-    const int32_t row = rowByTheRule(letter, TagTableStart[letter], bytes.data() + 2 + closing);
-    ASSERT_GE(row, 0) << "\"" << name << "\"";
+    ASSERT_LT(letter, 128) << "\"" << name << "\"";
+    const int32_t row = TagTableStart[letter] >= 0 ? rowByTheRule(letter, TagTableStart[letter],
+                                                                  bytes.data() + 2 + closing)
+                                                   : -1;
     ASSERT_NE(known->handler, nullptr) << "\"" << name << "\"";
+    for (size_t k = 0; k < spellings.size(); ++k)
+      if (spellingOf(*known) == spellings[k]) taken[k] = true;
+    if (row < 0) {
+      // A name that no row reads is passed over whole from its first letter.
+      EXPECT_EQ(known->handler, &passOverTagOnly) << "\"" << name << "\"";
+      EXPECT_EQ(known->handlerFrom, 2 + closing) << "\"" << name << "\"";
+      EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
+      continue;
+    }
     EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
     EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
     EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
     EXPECT_EQ(TagTable[row].flags & (closing ? 0xFF : ~kOpenOnly & 0xFF), 0)
         << "\"" << name << "\"";
-    for (size_t k = 0; k < spellings.size(); ++k)
-      if (spellingOf(*known) == spellings[k]) taken[k] = true;
   }
   for (size_t k = 0; k < spellings.size(); ++k)
     EXPECT_TRUE(taken[k]) << "no name took \"" << spellings[k] << "\"";
@@ -344,6 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"<table border=1><tr><td>a</td><td align=right>b</td></tr><tr "
                      "align=left><th>c</th><th colspan=2>d</th></tr></table>e"},
         SpellingCase{"<pre width=80>a\n  b</pre><pre>c</pre>"},
+        // Names that no row reads, passed over whole, with values that hold a '>'.
+        SpellingCase{"<section id=\"s\">a<input type=x value=\"b>c\">d</section><nav>e</nav "
+                     "x>f<acronym title='g>h'>i</acronym><sectionx>j</sectio>k<navy>l<inputs>m"},
         SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
                      "<p class=x>g</p><script>var a = '<b>';</script>h"},
         // A name that only begins like a known one, and one that runs on.
