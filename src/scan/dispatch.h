@@ -128,6 +128,14 @@ template <bool kWide>
   return nullptr;
 }
 
+// plainTagEnd out of line, compiled as the reader is (its tests call these):
+// the baseline form, and where the build has them the AVX2 one, which only
+// a processor with AVX2 may run.
+uint8_t* plainTagEndBaseline(uint8_t* p, const uint8_t* end);
+#if HTM_WIDE_BLOCKS
+uint8_t* plainTagEndWide(uint8_t* p, const uint8_t* end);
+#endif
+
 // dispatchTag for a tag that knownTagAt knows: the same handler from the
 // same byte, and the same pass over the rest of the tag.  Inline for the
 // text step, which calls it for most tags; kWide in its AVX2 form.

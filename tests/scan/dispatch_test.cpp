@@ -444,16 +444,6 @@ TEST(TagEnd, StopsWhereTheByteRuleStops) {
 // plainTagEnd decides the usual tag in blocks of thirty-two bytes, and
 // leaves to tagEnd every tag where a quote might not open a value or the end
 // might lie inside one.
-const uint8_t* plainTagEndBaseline(uint8_t* p, const uint8_t* end) {
-  return plainTagEnd<false>(p, end);
-}
-
-#if HTM_WIDE_BLOCKS
-[[gnu::target("avx2")]] const uint8_t* plainTagEndWide(uint8_t* p, const uint8_t* end) {
-  return plainTagEnd<true>(p, end);
-}
-#endif
-
 struct PlainEndCase {
   const char* name;
   std::string attrs;  // what follows the tag's name, up to and with the end
