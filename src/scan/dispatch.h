@@ -153,7 +153,14 @@ template <bool kWide = false>
     return kTagDone;
   // Most of the others stopped before attributes they do not read.
   if (p > lt && t.firstLead >= 256 && w.refillCount == refills) {
-    if (uint8_t* e = plainTagEnd<kWide>(p, w.inputEnd)) {
+    // The baseline form calls it: inline, its registers would cost the text
+    // loop more than the call (most of all with the eight of a 32-bit build).
+    uint8_t* e = nullptr;
+    if constexpr (kWide)
+      e = plainTagEnd<true>(p, w.inputEnd);
+    else
+      e = plainTagEndBaseline(p, w.inputEnd);
+    if (e != nullptr) {
       w.readPtr = *e == '>' ? e : e - 1;
       return kTagDone;
     }
