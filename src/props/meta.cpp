@@ -356,6 +356,14 @@ char* readTextValue(HtmContext* cx) {
       if (b == quote) {
         if (endsQuoted(cx, w.readPtr, innerOpen)) break;
         innerOpen = !innerOpen;
+      } else {
+        // The bytes before the next quote go at once, up to the byte after
+        // the refill mark, where the loop refills.
+        const uint8_t* limit = readOn && w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+        uint8_t* p = w.readPtr + 1;
+        while (p < limit && *p != quote) ++p;
+        w.readPtr = p;
+        continue;
       }
     } else if (title) {
       if (b == '<') break;
