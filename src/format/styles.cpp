@@ -277,50 +277,53 @@ constexpr std::array<uint8_t, 256> kStyleTagQuiet = styleTagQuiet();
 
 namespace {
 
-// Passes over ` class="..."` up to the tag's '>' where the loop of
-// readTagStyle would find nothing in it: the value closes within sixteen
-// bytes, and holds no '<', '>', nor an "st" or "cl" that might begin
-// "style" or "class".  The '>' has more than five bytes after it, so the
-// loop would not have refilled on the way.  False, with readPtr unchanged,
-// for anything else.
-bool passPlainClass(InputWindow& w) {
+// Passes over the bytes of the tag that the loop of readTagStyle would
+// step over without effect, sixteen at a time: up to the tag's '>' or '<'
+// (true, with readPtr on it), or where the loop must look on (false): four
+// bytes before the first "st" that might begin "style", or before the
+// block where it stopped, as a "class" that ends there may hide a "style"
+// ("classtyle"); the four bytes hold no name's start that the loop could
+// mistake.  It goes only while more than twenty bytes follow, so that the
+// loop would not have refilled on the way.
+[[gnu::always_inline]] inline bool passPlainAttrs(InputWindow& w) {
 #if defined(__SSE2__)
-  uint8_t* const p = w.readPtr;
-  if (w.inputEnd - p < 32) return false;
-  uint64_t head = 0;
-  std::memcpy(&head, p, sizeof head);
-  uint64_t want = 0;
-  std::memcpy(&want, " class=\"", sizeof want);
-  if (head != want) return false;
-  uint8_t* const v = p + 8;
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 1));
-  const uint32_t quotes =
-      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
-  if (quotes == 0) return false;
-  const int32_t k = __builtin_ctz(quotes);
-  const __m128i names = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('s')),
-                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('t'))),
-                                     _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('c')),
-                                                   _mm_cmpeq_epi8(next, _mm_set1_epi8('l'))));
-  const __m128i ends =
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
-  const uint32_t stops = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends)));
-  if ((stops & ((1u << k) - 1)) != 0 || v[k + 1] != '>') return false;
-  w.readPtr = v + k + 1;
-  return true;
+  uint8_t* const from = w.readPtr;
+  uint8_t* p = from;
+  const uint8_t* const end = w.inputEnd;
+  // A tag that opens with its style attribute goes to the loop at once.
+  if (p[1] == 's' && p[2] == 't') return false;
+  while (end - p > 16 + 20) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8('>')), _mm_cmpeq_epi8(x, _mm_set1_epi8('<')))));
+    const uint32_t names = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8('s')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
+    const uint32_t stops = ends | names;
+    if (stops != 0) {
+      uint8_t* const q = p + __builtin_ctz(stops);
+      if (*q == '>' || *q == '<') {
+        w.readPtr = q;
+        return true;
+      }
+      w.readPtr = q - from >= 4 ? q - 4 : from;
+      return false;
+    }
+    p += 16;
+  }
+  w.readPtr = p - from >= 4 ? p - 4 : from;
 #else
   (void)w;
-  return false;
 #endif
+  return false;
 }
 
 }  // namespace
 
 int32_t readTagStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
-  // Most spans have a short class and nothing else.
-  if (passPlainClass(w)) return 1;
+  // Most tags have no style attribute, and nothing that might begin one.
+  if (passPlainAttrs(w)) return *w.readPtr == '>' ? 1 : 0;
   for (;;) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over

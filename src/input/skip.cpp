@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "core/host.h"
 #include "input/names.h"
@@ -59,6 +63,27 @@ void remember(HtmContext* cx, const char* name, int32_t fromPos) {
   m->charset = cx->services->scanCharset;
 }
 
+// The first byte from p on, before limit, that is '<' or may begin a
+// double-byte character (one from firstLead up), or limit.  Only for sets
+// whose lead bytes all lie at 0x80 or above.
+uint8_t* pastPlainBytes(const ByteClasses& t, uint8_t* p, const uint8_t* limit) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(t.firstLead < 256 ? t.firstLead : 0xFF));
+  const bool leads = t.firstLead < 256;
+  while (limit - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_cmpeq_epi8(x, open);
+    if (leads) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < limit && *p != '<' && static_cast<int32_t>(*p) < t.firstLead) ++p;
+  return p;
+}
+
 }  // namespace
 
 void resetSkips(HtmContext* cx) {
@@ -89,6 +114,9 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
   const int32_t stopPos = memoApplies ? memo->fromPos : INT32_MAX;
   auto positionOf = [&](const uint8_t* q) { return positionInStream(w, endPos, q); };
   int32_t plainFrom = endPos >= 0 ? positionOf(w.readPtr) : -1;
+  // Where every lead byte lies at 0x80 or above, plain bytes are passed in
+  // blocks.
+  const bool plainBlocks = cx->scanClasses.firstLead >= 0x80;
   // A search that starts at the very end of a window that is not the last
   // block reads on before it looks.
   if (w.readPtr >= w.inputEnd && !isLastBlock(w)) {
@@ -106,7 +134,21 @@ int32_t skipToCloseTag(HtmContext* cx, const char* name, uint8_t* window) {
       break;
     }
     uint8_t* p = w.readPtr;
-    if (cls[*p] == kLead) {
+    if (plainBlocks && *p != '<' && cls[*p] != kLead) {
+      // A stretch of plain bytes goes at once, as far as the byte after the
+      // refill mark or the memo's position, where the loop looks again.
+      const uint8_t* limit = w.inputEnd;
+      if (refillsAllowed && w.refillMark < limit) limit = w.refillMark + 1;
+      if (endPos >= 0 && stopPos != INT32_MAX) {
+        const int64_t stopBack = static_cast<int64_t>(endPos) - stopPos;
+        if (stopBack >= w.inputEnd - p) {
+          limit = p + 1;
+        } else if (stopBack > 0 && w.inputEnd - stopBack < limit) {
+          limit = w.inputEnd - stopBack;
+        }
+      }
+      w.readPtr = limit > p + 1 ? pastPlainBytes(cx->scanClasses, p + 1, limit) : p + 1;
+    } else if (cls[*p] == kLead) {
       w.readPtr = p + 2;
       if (endPos >= 0) plainFrom = positionOf(w.readPtr);
     } else if (*p == '<' && p + 1 < w.inputEnd && p[1] == '/') {

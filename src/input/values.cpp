@@ -98,6 +98,18 @@ uint32_t readAttrValue(HtmContext* cx, uint8_t* buffer, uint32_t capacity) {
   // A value that filled the buffer is cut to capacity - 1 bytes.
   auto terminate = [&] { buffer[stored < capacity ? stored : capacity - 1] = '\0'; };
   for (;;) {
+    // Printable bytes other than quotes and '>' go as they are, and leave
+    // the escape sequence where it is (none).
+    if (escape == kNoEscape) {
+      uint8_t* p = w.readPtr;
+      const uint8_t* const end = w.inputEnd;
+      while (p < end && count < capacity && cls[*p] == kPrintable && *p != '"' && *p != '\'' &&
+             *p != '>') {
+        buffer[stored++] = *p++;
+        ++count;
+      }
+      w.readPtr = p;
+    }
     if (!haveValueByte(cx)) {
       terminate();
       return 0;

@@ -8,6 +8,7 @@
 #include "core/writers.h"
 #include "input/names.h"
 #include "input/references.h"
+#include "input/tag_bytes.h"
 #include "input/values.h"
 #include "links/anchors.h"
 
@@ -25,16 +26,16 @@ enum Pending : uint8_t { kNoNumber, kHeight, kWidth };
 
 // The letter before readPtr followed by `tail` (either case).
 bool namedHere(HtmContext* cx, const char* tail, int32_t n) {
-  haveTagBytes(cx, n);
+  haveBytes(cx, n);
   const InputWindow& w = cx->window;
   return w.inputEnd - w.readPtr >= n && tagCompare(tail, w.readPtr, n) == 0;
 }
 
 uint32_t readNumber(HtmContext* cx) {
   InputWindow& w = cx->window;
-  while (haveTagBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
+  while (haveBytes(cx, 1) && *w.readPtr <= 0x20) ++w.readPtr;
   uint32_t value = 0;
-  while (haveTagBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
+  while (haveBytes(cx, 1) && *w.readPtr >= '0' && *w.readPtr <= '9') {
     value = value * 10 + static_cast<uint32_t>(*w.readPtr - '0');
     if (value > kMaxPixels) value = kMaxPixels;
     ++w.readPtr;
@@ -88,7 +89,7 @@ void imageTag(HtmContext* cx) {
   char alt[kAltTextSize];
   raw[0] = reference[0] = alt[0] = '\0';
 
-  while (haveTagBytes(cx, 1)) {
+  while (haveBytes(cx, 1)) {
     const uint8_t c = *w.readPtr++;
     const uint8_t lower = static_cast<uint8_t>(c | 0x20);
     if (c == '<' || c == '>') break;
@@ -109,7 +110,7 @@ void imageTag(HtmContext* cx) {
       w.readPtr += 4;
       pending = kWidth;
     } else if (c == '=') {
-      while (haveTagBytes(cx, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '"')) ++w.readPtr;
+      while (haveBytes(cx, 1) && (*w.readPtr <= 0x20 || *w.readPtr == '"')) ++w.readPtr;
       if (pending == kHeight) height = readNumber(cx);
       if (pending == kWidth) width = readNumber(cx);
       pending = kNoNumber;

@@ -24,9 +24,16 @@ bool isBlank(uint8_t b) {
   return b <= 0x20;
 }
 
-// The attribute name at p, compared without case; its length, or 0.
-int32_t attrName(const uint8_t* p, const char* name) {
-  const int32_t n = static_cast<int32_t>(std::strlen(name));
+// The attribute name at p, compared without case; its length, or 0.  Reads
+// up to eight bytes from p, which lie inside the window's record (its
+// guard bytes follow inputEnd).
+template <ShortName kName>
+int32_t attrName(const uint8_t* p) {
+  return shortNameAt<kName>(p) ? kName.size : 0;
+}
+
+// The same for a name longer than eight bytes.
+int32_t longAttrName(const uint8_t* p, const char* name, int32_t n) {
   return tagCompare(name, p, n) == 0 ? n : 0;
 }
 
@@ -255,8 +262,13 @@ int32_t haveTagInput(HtmContext* cx) {
 
 const MetaKey* lookupMetaKey(const uint8_t* name) {
   const int32_t n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));
+  // An empty name matches the first key; otherwise a key whose first letter
+  // differs cannot match.
+  const uint8_t first = static_cast<uint8_t>(name[0] | 0x20);
   for (const MetaKey& key : MetaKeyTable)
-    if (tagCompare(key.name, name, n) == 0) return &key;
+    if ((n == 0 || (static_cast<uint8_t>(key.name[0]) | 0x20) == first) &&
+        tagCompare(key.name, name, n) == 0)
+      return &key;
   return nullptr;
 }
 
@@ -276,7 +288,11 @@ int32_t metaTag(HtmContext* cx, uint8_t open) {
     const uint8_t* p = w.readPtr;
     if (*p == '>') break;
     int32_t n = 0;
-    if ((n = attrName(p, "name")) != 0 || (n = attrName(p, "http-equiv")) != 0) {
+    // Only the first letter of a name read here leads to a comparison.
+    const uint8_t first = static_cast<uint8_t>(*p | 0x20);
+    if (first != 'n' && first != 'h' && first != 'c' && first != 'v' && first != 'l') {
+      ++w.readPtr;
+    } else if ((n = attrName<"name">(p)) != 0 || (n = longAttrName(p, "http-equiv", 10)) != 0) {
       w.readPtr += n;
       readAttrValue(cx, name, kNameCapacity);
       stepOne(cx);
@@ -284,14 +300,14 @@ int32_t metaTag(HtmContext* cx, uint8_t open) {
       while (*nameStart != '\0' && isBlank(*nameStart)) ++nameStart;
       key = lookupMetaKey(nameStart);
       named = true;
-    } else if ((n = attrName(p, "content")) != 0 || (n = attrName(p, "value")) != 0) {
+    } else if ((n = attrName<"content">(p)) != 0 || (n = attrName<"value">(p)) != 0) {
       w.readPtr += n;
       hostRelease(cx, reinterpret_cast<void**>(&ps.metaString));
       ps.metaString = readTextValue(cx);
       if (ps.valueFailed) return failMeta(cx, true);
       stepOne(cx);
       if (w.readPtr < w.inputEnd && isQuote(*w.readPtr)) stepOne(cx);
-    } else if (attrName(p, "lang") != 0 || attrName(p, "charset") != 0) {
+    } else if (attrName<"lang">(p) != 0 || attrName<"charset">(p) != 0) {
       // Their values are of no use here.
       while (w.readPtr < w.inputEnd && *w.readPtr != ' ' && *w.readPtr != '>') ++w.readPtr;
     } else {
@@ -340,6 +356,14 @@ char* readTextValue(HtmContext* cx) {
       if (b == quote) {
         if (endsQuoted(cx, w.readPtr, innerOpen)) break;
         innerOpen = !innerOpen;
+      } else {
+        // The bytes before the next quote go at once, up to the byte after
+        // the refill mark, where the loop refills.
+        const uint8_t* limit = readOn && w.refillMark < w.inputEnd ? w.refillMark + 1 : w.inputEnd;
+        uint8_t* p = w.readPtr + 1;
+        while (p < limit && *p != quote) ++p;
+        w.readPtr = p;
+        continue;
       }
     } else if (title) {
       if (b == '<') break;

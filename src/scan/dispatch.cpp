@@ -360,6 +360,16 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   return nullptr;
 }
 
+uint8_t* plainTagEndBaseline(uint8_t* p, const uint8_t* end) {
+  return plainTagEnd<false>(p, end);
+}
+
+#if HTM_WIDE_BLOCKS
+[[gnu::target("avx2")]] uint8_t* plainTagEndWide(uint8_t* p, const uint8_t* end) {
+  return plainTagEnd<true>(p, end);
+}
+#endif
+
 void passOverTag(HtmContext* cx, uint8_t* lt, uint32_t refills) {
   // The usual case of scanPastTag, without its registers: the window still
   // holds the tag, the handler stopped inside it, and its end lies ahead.

@@ -210,6 +210,12 @@ constexpr const char* kKnownSpellings[] = {
     "<h2",  "</h2",  "<h3",   "</h3",   "<h4",   "</h4",   "<h5",     "</h5",     "<h6",  "</h6",
 };
 
+// Frequent names that no row reads, as their tags begin: every tag that
+// begins so is passed over whole.  No '$' here.
+constexpr const char* kUnrowedSpellings[] = {
+    "<input", "<section", "</sectio", "<nav", "</nav", "<acronym", "</acrony",
+};
+
 constexpr bool endsNameByte(uint8_t b) {
   return b == '>' || b <= 0x20;
 }
@@ -257,6 +263,33 @@ constexpr int32_t rowOfName(char letter, const char* rest) {
     if (matches) return i;
   }
   return -1;
+}
+
+// Can a row of `letter` read a name that begins with `rest` (letters only),
+// whatever follows?
+constexpr bool someRowMayRead(char letter, const char* rest) {
+  const std::array<int16_t, 128> start = firstRows();
+  int32_t length = 0;
+  while (rest[length] != '\0') ++length;
+  for (int32_t i = start[static_cast<uint8_t>(letter)]; i >= 0 && i < TagTableSize; ++i) {
+    const TagRow& row = TagTable[i];
+    if (row.first != letter) break;
+    if (row.match == kDigit) {
+      if (rest[0] >= '1' && rest[0] <= '6') return true;
+      continue;
+    }
+    if (row.match == kOneLetter) {
+      if (length < 2) return true;
+      continue;  // the byte after the letter is a letter, not an end
+    }
+    int32_t n = 0;
+    bool same = true;
+    for (; row.after[n] != '\0' && n < length; ++n)
+      if (foldedByte(row.after[n]) != foldedByte(rest[n])) same = false;
+    // kEnd and kDirect need an end byte where `rest` may still have a letter.
+    if (same && (row.match == kPrefix || row.after[n] != '\0' || n == length)) return true;
+  }
+  return false;
 }
 
 struct KnownTagTable {
@@ -318,11 +351,42 @@ constexpr KnownTagTable knownTags() {
     if (slot.mask != 0) table.valid = false;
     slot = tag;
   }
+  for (const char* spelling : kUnrowedSpellings) {
+    const int32_t closing = spelling[1] == '/' ? 1 : 0;
+    KnownTag tag{0,
+                 0,
+                 passOverTagOnly,
+                 0,
+                 static_cast<uint8_t>(2 + closing),
+                 static_cast<uint8_t>(closing ? 0 : kOpen)};
+    int32_t n = 0;
+    for (; spelling[n] != '\0'; ++n) {
+      if (n >= 8 || spelling[n] == '$') table.valid = false;
+      tag.word |= static_cast<uint64_t>(static_cast<uint8_t>(spelling[n])) << byteShift(n);
+      tag.mask |= uint64_t{0xFF} << byteShift(n);
+    }
+    if (n < 3 + closing || someRowMayRead(spelling[1 + closing], spelling + 2 + closing))
+      table.valid = false;
+    const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
+    const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
+    const uint16_t key = std::endian::native == std::endian::little
+                             ? static_cast<uint16_t>(b0 | b1 << 8)
+                             : static_cast<uint16_t>(b0 << 8 | b1);
+    KnownTag& slot = table.slots[closing][knownTagSlot(key)];
+    if (slot.mask != 0) table.valid = false;
+    slot = tag;
+  }
   return table;
 }
 static_assert(knownTags().valid, "each known spelling has a slot of its own and a plain row");
 
 }  // namespace
+
+int32_t passOverTagOnly(HtmContext* cx, uint8_t open) {
+  (void)cx;
+  (void)open;
+  return 1;
+}
 
 const std::array<int16_t, 128> TagTableStart = firstRows();
 const std::array<TagRowKey, kTagRowsMax> TagTableKeys = rowKeys();

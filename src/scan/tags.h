@@ -95,7 +95,11 @@ struct KnownTag {
 inline constexpr int32_t kKnownTagSlots = 128;
 // The slot of the two bytes after "<" or "</", copied into a 16-bit word.
 constexpr uint32_t knownTagSlot(uint16_t key) {
-  return (static_cast<uint32_t>(key) * 0x6307F3B1u) >> 25;
+  return (static_cast<uint32_t>(key) * 0x63090A65u) >> 25;
 }
+// The handler of the known spellings that no row reads: it does nothing,
+// and the tag is passed over whole, as the dispatcher passes over a name
+// that it does not know.
+int32_t passOverTagOnly(HtmContext* cx, uint8_t open);
 // [1 for a closing tag][slot]
 extern const std::array<std::array<KnownTag, kKnownTagSlots>, 2> KnownTags;

@@ -460,7 +460,7 @@ int32_t tagStart(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (!flushRun<kWide>(cx)) return 0;
   const KnownTag* known = cx->scan.listingMode == 0 ? knownTagAt(w.readPtr) : nullptr;
-  if ((known != nullptr ? dispatchKnownTag(cx, *known) : dispatchTag(cx)) == kTagIsText) {
+  if ((known != nullptr ? dispatchKnownTag<kWide>(cx, *known) : dispatchTag(cx)) == kTagIsText) {
     w.runStart = w.readPtr;
     ++w.readPtr;
   } else {

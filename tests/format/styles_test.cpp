@@ -146,11 +146,12 @@ TEST(ReadTagStyle, StopsOnTheFirstEndWhereverItLies) {
   }
 }
 
-// A short class value alone goes in one step where the loop would find
-// nothing in it; wherever the loop would find something (an end, a name
-// that may begin "style" or "class", another attribute, a long value) the
-// result must be what the loop gives.  Two spaces before the name keep the
-// one step out and give the loop's answer.
+// readTagStyle passes over the bytes before the tag's end sixteen at a time
+// where the loop would find nothing in them; wherever the loop would find
+// something (an end, a name that may begin "style", a "class" that hides
+// one, a long value) the result must be what the loop gives.  The loop's
+// answer comes from the same tag after " st", which keeps the block step
+// out and changes nothing else.
 TEST(ReadTagStyle, ClassValueEndsWhereTheLoopEnds) {
   const char* const values[] = {"pre",
                                 "",
@@ -165,35 +166,49 @@ TEST(ReadTagStyle, ClassValueEndsWhereTheLoopEnds) {
                                 "a st",
                                 "abcdefghijklmno",
                                 "abcdefghijklmnop",
+                                "docutils literal notranslate xref py py-class",
                                 "display:none",
                                 "sc cs",
                                 "c",
                                 "s",
                                 "x'y"};
-  const char* const afters[] = {">", "> z", " style=\"display:none\">", "x>", "<b>", "\">", ""};
+  const char* const afters[] = {
+      ">",
+      "> z",
+      " style=\"display:none\">",
+      " classtyle=\"display:none\">",
+      " id=abcdefghijklmnopqrstuvwxyz classtyle=x style=\"text-align:right\">",
+      "x>",
+      "<b>",
+      "\">",
+      ""};
   for (const char* value : values) {
     for (const char* after : afters) {
       for (const size_t tail : {0u, 3u, 40u}) {
         int32_t results[2];
         ptrdiff_t stops[2];
         int32_t shown[2];
-        for (const size_t spaces : {1u, 2u}) {
-          const std::string tag =
-              std::string(spaces, ' ') + "class=\"" + value + "\"" + after + std::string(tail, 'z');
+        int32_t aligns[2];
+        for (const size_t lead : {0u, 3u}) {
+          const std::string tag = std::string(lead == 0 ? "" : " st") + " class=\"" + value + "\"" +
+                                  after + std::string(tail, 'z');
           htmtest::Started doc(tag);
           HtmContext* cx = doc.cx;
           refill(cx);
           cx->window.readPtr = cx->window.inputBuffer;
           cx->emitEnabled = 1;
-          results[spaces - 1] = readTagStyle(cx);
-          stops[spaces - 1] =
-              cx->window.readPtr - cx->window.inputBuffer - static_cast<ptrdiff_t>(spaces);
-          shown[spaces - 1] = cx->emitEnabled;
+          cx->style.styleAlign = -1;
+          const size_t k = lead == 0 ? 0 : 1;
+          results[k] = readTagStyle(cx);
+          stops[k] = cx->window.readPtr - cx->window.inputBuffer - static_cast<ptrdiff_t>(lead);
+          shown[k] = cx->emitEnabled;
+          aligns[k] = cx->style.styleAlign;
         }
         const std::string what = std::string(value) + " / " + after + " / " + std::to_string(tail);
         EXPECT_EQ(results[0], results[1]) << what;
         EXPECT_EQ(stops[0], stops[1]) << what;
         EXPECT_EQ(shown[0], shown[1]) << what;
+        EXPECT_EQ(aligns[0], aligns[1]) << what;
       }
     }
   }

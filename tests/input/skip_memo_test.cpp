@@ -103,4 +103,22 @@ TEST(ClosingTagMemo, AnswersAsAFreshSearchWouldWithLeadBytes) {
   }
 }
 
+// A failed search remembers where it proved there is no closing tag: where
+// it started, or the byte after the last lead byte it met.  A later search
+// from before that point stops there, even inside a stretch of plain bytes
+// that it passes in blocks, and reads nothing more.
+TEST(ClosingTagMemo, SearchStopsAtTheMemoInsidePlainBytes) {
+  const std::string html = "<caption>" + scantest::filler(9000) + " end";
+  scantest::WindowContext c(html);
+  c.window().readPtr = c.at(500);
+  ASSERT_EQ(skipToCloseTag(c.cx(), "caption", nullptr), 0);
+  const uint64_t reads = c.stream().reads();
+  for (const int32_t from : {9, 100, 470}) {
+    c.window().readPtr = c.at(from);
+    EXPECT_EQ(skipToCloseTag(c.cx(), "caption", nullptr), 0) << from;
+    EXPECT_EQ(c.stream().reads(), reads) << "from " << from;
+    EXPECT_EQ(c.offsetOf(c.window().readPtr), from);
+  }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "host/charsets.h"
 #include "input/window_context.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -159,6 +161,40 @@ TEST(SkipToCloseTag, LongScriptNearTheRefillMarkIsSkippedWhole) {
     const std::string text = htmtest::joinedText(run);
     EXPECT_EQ(text.find('s'), std::string::npos) << at;
     EXPECT_EQ(text.substr(text.size() - 4), "tail") << at;
+  }
+}
+
+// The search refills where a byte-at-a-time search would: at the byte after
+// the refill mark, which then begins the next window, though it passes plain
+// bytes in blocks.  Lead bytes of a double-byte set go two at a time even
+// where the second is a '<'.
+TEST(SkipToCloseTag, PlainBytesInBlocksRefillAtTheByteAfterTheMark) {
+  struct Case {
+    std::string body;
+    uint32_t charset;
+    size_t tail;  // bytes of the body after the closing tag that ends the search
+  };
+  const std::string sjis = "\x82\xa0\x82\xa2";  // two double-byte characters
+  const std::vector<Case> cases = {
+      {scantest::filler(7000, 's') + "</script>", 0, 0},
+      {scantest::filler(2555, 's') + "<b></scrip" + scantest::filler(600, 's') + "</script>", 0, 0},
+      {scantest::filler(40, 's') + "\x81</script>" + scantest::filler(5000, 's') + "</script>",
+       htmhost::kShiftJis, 0},
+      {scantest::filler(2550, 's') + sjis + sjis + sjis + "x</script>" + sjis, htmhost::kShiftJis,
+       sjis.size()}};
+  for (const Case& k : cases) {
+    for (size_t lead = 0; lead < 40; lead += 13) {
+      const std::string text = "<script>" + std::string(lead, 'q') + k.body + " after";
+      WindowContext c(text, k.charset);
+      c.window().readPtr = c.at(7);
+      ASSERT_EQ(skipToCloseTag(c.cx(), "script", nullptr), 1) << lead;
+      const InputWindow& w = c.window();
+      // Stream positions of the window's first byte and of readPtr.
+      const int64_t first = c.stream().position() - (w.inputEnd - w.inputBuffer);
+      const int64_t at = first + (w.readPtr - w.inputBuffer);
+      EXPECT_EQ(at, static_cast<int64_t>(text.size() - 6 - k.tail - 1)) << lead;
+      EXPECT_EQ(first % (kRefillMarkOffset + 1), 0) << "window begins at " << first;
+    }
   }
 }
 

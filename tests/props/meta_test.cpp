@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MetaCase{"<meta name=\"  CreatingApp\" content=App>", "creatingApp=App\n"},
                       MetaCase{"<META HTTP-EQUIV=Security CONTENT=3>", "security=3\n"},
                       MetaCase{"<meta name=lastsaveby lang=en content=Bob>", "lastSavedBy=Bob\n"},
+                      // Names that begin with the letters of the attributes read here,
+                      // and those attributes in capitals.
+                      MetaCase{"<meta class=c nam=n Name=subject hidden VALUE=V charset=x>",
+                               "subject=V\n"},
                       MetaCase{"<meta name=template content=t><meta name=revision content=r>",
                                "template=t\nrevision=r\n"}),
     htmtest::CaseName());

@@ -271,17 +271,25 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
     if (known == nullptr) continue;
     const int32_t closing = bytes[1] == '/' ? 1 : 0;
     const auto letter = static_cast<uint8_t>(bytes[1 + closing] | 0x20);
-    ASSERT_TRUE(letter < 128 && TagTableStart[letter] >= 0) << "\"" << name << "\"";
-    const int32_t row = rowByTheRule(letter, TagTableStart[letter], bytes.data() + 2 + closing);
-    ASSERT_GE(row, 0) << "\"" << name << "\"";
+    ASSERT_LT(letter, 128) << "\"" << name << "\"";
+    const int32_t row = TagTableStart[letter] >= 0 ? rowByTheRule(letter, TagTableStart[letter],
+                                                                  bytes.data() + 2 + closing)
+                                                   : -1;
     ASSERT_NE(known->handler, nullptr) << "\"" << name << "\"";
+    for (size_t k = 0; k < spellings.size(); ++k)
+      if (spellingOf(*known) == spellings[k]) taken[k] = true;
+    if (row < 0) {
+      // A name that no row reads is passed over whole from its first letter.
+      EXPECT_EQ(known->handler, &passOverTagOnly) << "\"" << name << "\"";
+      EXPECT_EQ(known->handlerFrom, 2 + closing) << "\"" << name << "\"";
+      EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
+      continue;
+    }
     EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
     EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
     EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
     EXPECT_EQ(TagTable[row].flags & (closing ? 0xFF : ~kOpenOnly & 0xFF), 0)
         << "\"" << name << "\"";
-    for (size_t k = 0; k < spellings.size(); ++k)
-      if (spellingOf(*known) == spellings[k]) taken[k] = true;
   }
   for (size_t k = 0; k < spellings.size(); ++k)
     EXPECT_TRUE(taken[k]) << "no name took \"" << spellings[k] << "\"";
@@ -344,6 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"<table border=1><tr><td>a</td><td align=right>b</td></tr><tr "
                      "align=left><th>c</th><th colspan=2>d</th></tr></table>e"},
         SpellingCase{"<pre width=80>a\n  b</pre><pre>c</pre>"},
+        // Names that no row reads, passed over whole, with values that hold a '>'.
+        SpellingCase{"<section id=\"s\">a<input type=x value=\"b>c\">d</section><nav>e</nav "
+                     "x>f<acronym title='g>h'>i</acronym><sectionx>j</sectio>k<navy>l<inputs>m"},
         SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
                      "<p class=x>g</p><script>var a = '<b>';</script>h"},
         // A name that only begins like a known one, and one that runs on.
@@ -428,6 +439,110 @@ TEST(TagEnd, StopsWhereTheByteRuleStops) {
       }
     }
   }
+}
+
+// plainTagEnd decides the usual tag in blocks of thirty-two bytes, and
+// leaves to tagEnd every tag where a quote might not open a value or the end
+// might lie inside one.
+struct PlainEndCase {
+  const char* name;
+  std::string attrs;  // what follows the tag's name, up to and with the end
+  bool decided;       // plainTagEnd finds the end rather than leaving it to tagEnd
+};
+
+// Text after the tag, so that its end lies in whole blocks of the window.
+const std::string kAfterTag = "</p>" + std::string(80, 't');
+
+class PlainTagEnd : public ::testing::TestWithParam<PlainEndCase> {};
+
+TEST_P(PlainTagEnd, FindsTheEndTagEndFindsOrLeavesIt) {
+  const PlainEndCase& t = GetParam();
+  scantest::WindowContext c(t.attrs + kAfterTag);
+  const InputWindow& w = c.window();
+  const uint8_t* want = tagEndByTheRule(c.cx()->scanClasses, w.readPtr, w.inputEnd, true);
+  if (t.decided) {
+    ASSERT_NE(want, nullptr);
+  }
+  ASSERT_EQ(want, tagEnd(c.cx(), w.readPtr, true));
+  const uint8_t* got = plainTagEndBaseline(w.readPtr, w.inputEnd);
+  EXPECT_EQ(got, t.decided ? want : nullptr);
+#if HTM_WIDE_BLOCKS
+  if (wideBlocksAvailable() != 0) {
+    EXPECT_EQ(plainTagEndWide(w.readPtr, w.inputEnd), got);
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainTagEnd,
+    ::testing::Values(
+        PlainEndCase{"ClassOnly", " class=\"docutils literal notranslate\">", true},
+        PlainEndCase{"ThreeValues", " class=\"ref\" href=\"#a-b\" title=\"A b\">", true},
+        PlainEndCase{
+            "EndInALaterBlock",
+            " href=\"" + std::string(70, 'h') + "\" title=\"" + std::string(30, 'x') + "\">", true},
+        PlainEndCase{"NoValues", " compact nowrap>", true},
+        PlainEndCase{"BareValues", " width=80 align=left>", true},
+        PlainEndCase{"LessThanEnds", " a=\"x\"<b>", true},
+        PlainEndCase{"OtherQuoteInsideAValue", " title=\"it's\" alt='say \"hi\"'>", true},
+        PlainEndCase{"QuoteInsideABareValue", " a=b\"c>\"d>", false},
+        PlainEndCase{"EndInsideAValue", " href=\"a>b\">", false},
+        PlainEndCase{"LessThanInsideAValue", " title=\"a<b\">", false},
+        PlainEndCase{"QuoteAfterASpace", " a= \"x>\"y>", false},
+        PlainEndCase{"QuoteRightAfterAValue", " a=\"x\"\"y>\"z>", false},
+        PlainEndCase{"QuoteWithoutEquals", " a\"x>\"y>", false},
+        PlainEndCase{"QuoteAtTheStart", "\"x>\" y>", false},
+        PlainEndCase{"ValueNeverCloses", " a=\"" + std::string(120, 'v'), false}),
+    htmtest::CaseName());
+
+TEST(PlainTagEnd, AgreesWithTheByteRuleWhereItDecides) {
+  // Attribute lists from pieces that matter to the rule, most of them as
+  // real pages spell them.
+  const std::vector<std::string> pieces = {" class=\"pre\"",
+                                           " href=\"#x\"",
+                                           " title='a'",
+                                           " id=x",
+                                           "=",
+                                           "\"",
+                                           "'",
+                                           " ",
+                                           "\n",
+                                           ">",
+                                           "<",
+                                           "a>b",
+                                           "\"a>b\"",
+                                           "=\"",
+                                           "='",
+                                           " = \"y\"",
+                                           "\"\"",
+                                           "x",
+                                           "\x81\xe0",
+                                           std::string(1, '\0')};
+  uint32_t state = 7;
+  int32_t decided = 0;
+  for (int32_t round = 0; round < 4000; ++round) {
+    std::string attrs;
+    const int32_t count = 1 + round % 12;
+    for (int32_t k = 0; k < count; ++k) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t r = (state >> 16) % 26;
+      attrs += r < pieces.size() ? pieces[r] : std::string(1 + r % 9, 'n');
+    }
+    scantest::WindowContext c(attrs + ">" + kAfterTag);
+    const InputWindow& w = c.window();
+    const uint8_t* got = plainTagEndBaseline(w.readPtr, w.inputEnd);
+#if HTM_WIDE_BLOCKS
+    if (wideBlocksAvailable() != 0) {
+      ASSERT_EQ(plainTagEndWide(w.readPtr, w.inputEnd), got) << "round " << round;
+    }
+#endif
+    if (got == nullptr) continue;
+    ++decided;
+    ASSERT_EQ(got, tagEndByTheRule(c.cx()->scanClasses, w.readPtr, w.inputEnd, true))
+        << "round " << round << ": " << attrs;
+  }
+  // Most lists are plain enough for it; the rest go to tagEnd.
+  EXPECT_GT(decided, 1000);
 }
 
 }  // namespace
