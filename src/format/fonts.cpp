@@ -141,20 +141,38 @@ int32_t selectFace(HtmContext* cx, const char* name, int32_t length) {
   return 1;
 }
 
-int32_t applyFontSetting(HtmContext* cx, int32_t code) {
+namespace {
+
+// A setting that has not been loaded yet is loaded on first use, or takes
+// the fallback's values when the host refuses it; kept out of line, since
+// it happens a few times per document.
+[[gnu::noinline]] void loadOrFallBack(HtmContext* cx, int32_t code) {
+  FontState& f = cx->fonts;
+  if (loadFontSetting(cx, code)) return;
+  FontSetting& s = f.settings[code & 0x0F];
+  const FontSetting& fallback = f.settings[code <= H6Font ? HeadingFallbackFont : FallbackFont];
+  s.fontId = fallback.fontId;
+  s.pointSize = fallback.pointSize;
+  s.styleFlags = fallback.styleFlags;
+}
+
+// The font tags open and close settings far more often than anything else
+// applies one, so the stack routines below take this body inline.
+inline void applySetting(HtmContext* cx, int32_t code) {
   FontState& f = cx->fonts;
   FontSetting& s = f.settings[code & 0x0F];
-  if (code != FaceFont && s.fontId == kFontNotLoaded && !loadFontSetting(cx, code)) {
-    const FontSetting& fallback = f.settings[code <= H6Font ? HeadingFallbackFont : FallbackFont];
-    s.fontId = fallback.fontId;
-    s.pointSize = fallback.pointSize;
-    s.styleFlags = fallback.styleFlags;
-  }
+  if (code != FaceFont && s.fontId == kFontNotLoaded) loadOrFallBack(cx, code);
   int32_t level = f.sizeStack[f.sizeDepth] & 0x7F;
   if (level > 7) level = 7;
   const uint32_t fontId = code == FaceFont ? f.fontStack[f.fontDepth].faceId : s.fontId;
   f.pointSize = s.pointSize + kLevelAdjust[level];
   emitFont(cx, fontId, static_cast<uint32_t>(f.pointSize));
+}
+
+}  // namespace
+
+int32_t applyFontSetting(HtmContext* cx, int32_t code) {
+  applySetting(cx, code);
   return 1;
 }
 
@@ -165,7 +183,7 @@ void changeFontStack(HtmContext* cx, uint8_t code) {
     if (f.fontDepth < kFontStackSize - 1) ++f.fontDepth;
     f.fontStack[f.fontDepth].code = index;
     f.fontStack[f.fontDepth].faceId = settingFontId(cx, index);
-    applyFontSetting(cx, index);
+    applySetting(cx, index);
     return;
   }
   // The lowest entry above the base that holds the setting goes, and every
@@ -175,7 +193,7 @@ void changeFontStack(HtmContext* cx, uint8_t code) {
     if (f.fontStack[i].code == index) lowest = i;
   if (lowest < 0) return;
   f.fontDepth = static_cast<uint8_t>(lowest - 1);
-  applyFontSetting(cx, f.fontStack[f.fontDepth].code);
+  applySetting(cx, f.fontStack[f.fontDepth].code);
 }
 
 void changeSizeStack(HtmContext* cx, uint8_t code) {
@@ -192,5 +210,5 @@ void changeSizeStack(HtmContext* cx, uint8_t code) {
   } else if (f.sizeDepth > 0) {
     --f.sizeDepth;
   }
-  applyFontSetting(cx, f.fontStack[f.fontDepth].code);
+  applySetting(cx, f.fontStack[f.fontDepth].code);
 }
