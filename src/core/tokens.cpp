@@ -41,13 +41,11 @@ void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize) {
 }
 
 void emitPara(HtmContext* cx) {
-  if (uint8_t* p = beginToken(cx, TK_PARA, 18)) {
-    put32(p, static_cast<uint32_t>(cx->para.leftIndent));
-    put32(p, static_cast<uint32_t>(cx->para.rightIndent));
-    put32(p, static_cast<uint32_t>(cx->para.firstLineIndent));
-    put8(p, cx->writer.alignByte);
-    endToken(cx, p);
-  }
+  OutputState& o = cx->out;
+  if (o.outPtr == nullptr || kParaSize > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
+  putParaHere(o, static_cast<uint32_t>(cx->para.leftIndent),
+              static_cast<uint32_t>(cx->para.rightIndent),
+              static_cast<uint32_t>(cx->para.firstLineIndent), cx->writer.alignByte);
 }
 
 void emitPage(HtmContext* cx) {

@@ -116,6 +116,22 @@ inline void putWesternSpaceHere(OutputState& o, uint32_t docCharset) {
   o.lastCode = TK_CHARSET;
   o.outPtr = p;
 }
+// A TK_PARA token (left, right and first-line indents, then the alignment
+// byte) at outPtr, for a caller that knows kParaSize bytes from outPtr end
+// before outLimit.
+inline constexpr uint32_t kParaSize = 18;
+inline void putParaHere(OutputState& o, uint32_t left, uint32_t right, uint32_t first,
+                        uint8_t align) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_PARA);
+  put32(p, kParaSize);
+  put32(p, left);
+  put32(p, right);
+  put32(p, first);
+  put8(p, align);
+  o.lastCode = TK_PARA;
+  o.outPtr = p;
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
   putTextHere(o, bytes, n);

@@ -442,6 +442,21 @@ void writeListItem(HtmContext* cx) {
     level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
 
   p.leftIndent = shiftIndent(p.leftIndent, outdent);
+  // The paragraph and the tab after the label, with one look at the room:
+  // where both fit they are written as the two writers would write them.
+  OutputState& o = cx->out;
+  constexpr uint32_t kTabSize = 6;
+  if (o.outPtr != nullptr && kParaSize + kTabSize <= static_cast<uint32_t>(o.outLimit - o.outPtr)) {
+    putParaHere(o, static_cast<uint32_t>(p.leftIndent), static_cast<uint32_t>(p.rightIndent),
+                static_cast<uint32_t>(p.firstLineIndent), cx->writer.alignByte);
+    uint8_t* t = o.outPtr;
+    put8(t, TK_TAB);
+    put32(t, kTabSize);
+    put8(t, 0);
+    o.lastCode = TK_TAB;
+    o.outPtr = t;
+    return;
+  }
   emitPara(cx);
   emitByte(cx, TK_TAB, 0);
 }
