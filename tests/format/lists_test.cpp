@@ -6,10 +6,15 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/context.h"
 #include "format/labels.h"
+#include "format/paragraphs.h"
 #include "host/host.h"
 #include "host/streams.h"
+#include "support/context.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -276,5 +281,85 @@ TEST(ListsWindow, ItemAttributesAcrossRefill) {
     EXPECT_EQ(htmtest::joinedText(run), std::string(pad, 'p') + "MCMXCIX.a") << pad;
   }
 }
+
+// An item's tokens near the end of the room: each writer writes its token
+// when the token fits in what is left before outLimit and nothing
+// otherwise, so with R bytes of room the item writes exactly those of its
+// tokens (taken in order, with ample room) that still fit, and no byte past
+// outLimit.
+struct ItemRoomCase {
+  const char* name;
+  int32_t depth;  // -1: an item outside any list
+  uint8_t style;
+  int32_t counter;
+};
+
+class ListItemRoom : public ::testing::TestWithParam<ItemRoomCase> {
+ protected:
+  static constexpr size_t kCanary = 64;
+
+  // The bytes one item writes with `room` bytes before outLimit, then
+  // kCanary bytes that must stay as they were; and the last code it left.
+  std::vector<uint8_t> write(uint32_t room, uint8_t* lastCode) {
+    htmtest::Started doc("");
+    HtmContext* cx = doc.cx;
+    const ItemRoomCase& c = GetParam();
+    cx->para.listDepth = c.depth;
+    if (c.depth >= 0) cx->para.lists[c.depth] = ListLevel{c.style, c.counter};
+    cx->para.leftIndent = 1440;
+    std::vector<uint8_t> bytes(room + kCanary, 0xA5);
+    cx->out.outPtr = cx->out.outStart = cx->out.outEnd = bytes.data();
+    cx->out.outLimit = bytes.data() + room;
+    cx->out.lastCode = 0xEE;
+    writeListItem(cx);
+    for (size_t i = room; i < room + kCanary; ++i) EXPECT_EQ(bytes[i], 0xA5) << "room " << room;
+    bytes.resize(static_cast<size_t>(cx->out.outPtr - bytes.data()));
+    *lastCode = cx->out.lastCode;
+    return bytes;
+  }
+};
+
+TEST_P(ListItemRoom, WritesTheTokensThatFit) {
+  uint8_t ampleCode = 0;
+  const std::vector<uint8_t> ample = write(4096, &ampleCode);
+  // The item's tokens with ample room: code byte, then the token's length.
+  std::vector<std::pair<size_t, uint32_t>> tokens;  // offset, length
+  for (size_t at = 0; at < ample.size();) {
+    uint32_t length = 0;
+    std::memcpy(&length, ample.data() + at + 1, 4);
+    ASSERT_GE(length, 5u);
+    tokens.emplace_back(at, length);
+    at += length;
+  }
+  ASSERT_GE(tokens.size(), 4u);  // a paragraph, the label, a paragraph, a tab
+  EXPECT_EQ(ample[tokens.back().first], TK_TAB);
+  EXPECT_EQ(ample[tokens[tokens.size() - 2].first], TK_PARA);
+  uint32_t total = 0;
+  for (const auto& t : tokens) total += t.second;
+  for (uint32_t room = 0; room <= total + 2; ++room) {
+    std::vector<uint8_t> expected;
+    uint8_t expectedCode = 0xEE;
+    uint32_t left = room;
+    for (const auto& [at, length] : tokens) {
+      if (length > left) continue;
+      expected.insert(expected.end(), ample.begin() + static_cast<std::ptrdiff_t>(at),
+                      ample.begin() + static_cast<std::ptrdiff_t>(at + length));
+      expectedCode = ample[at];
+      left -= length;
+    }
+    uint8_t code = 0;
+    EXPECT_EQ(write(room, &code), expected) << "room " << room;
+    EXPECT_EQ(code, expectedCode) << "room " << room;
+  }
+}
+
+const ItemRoomCase kItemRoomCases[] = {
+    {"outside any list", -1, 0, 0},
+    {"bulleted", 0, kBulletStyle, 1},
+    {"numbered", 0, '1', 7},
+    {"roman in a nested list", 2, 'I', 1999},
+};
+INSTANTIATE_TEST_SUITE_P(Items, ListItemRoom, ::testing::ValuesIn(kItemRoomCases),
+                         htmtest::CaseName());
 
 }  // namespace
