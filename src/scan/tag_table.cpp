@@ -301,6 +301,20 @@ constexpr int32_t byteShift(int32_t n) {
   return std::endian::native == std::endian::little ? 8 * n : 56 - 8 * n;
 }
 
+// Puts a spelling's entry in the slot of the two bytes after its '<' or
+// "</"; a slot that is taken already makes the table invalid.
+constexpr void placeKnownTag(KnownTagTable& table, int32_t closing, const char* spelling,
+                             const KnownTag& tag) {
+  const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
+  const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
+  const uint16_t key = std::endian::native == std::endian::little
+                           ? static_cast<uint16_t>(b0 | b1 << 8)
+                           : static_cast<uint16_t>(b0 << 8 | b1);
+  KnownTag& slot = table.slots[closing][knownTagSlot(key)];
+  if (slot.mask != 0) table.valid = false;
+  slot = tag;
+}
+
 constexpr KnownTagTable knownTags() {
   KnownTagTable table{};
   table.valid = true;
@@ -341,15 +355,8 @@ constexpr KnownTagTable knownTags() {
     tag.handler = r.handler;
     tag.handlerFrom = static_cast<uint8_t>(2 + closing + r.steps);
     tag.open = closing ? 0 : kOpen;
-    const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
-    const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
-    if (b1 == '$' || b1 == '\0') table.valid = false;
-    const uint16_t key = std::endian::native == std::endian::little
-                             ? static_cast<uint16_t>(b0 | b1 << 8)
-                             : static_cast<uint16_t>(b0 << 8 | b1);
-    KnownTag& slot = table.slots[closing][knownTagSlot(key)];
-    if (slot.mask != 0) table.valid = false;
-    slot = tag;
+    if (spelling[2 + closing] == '$' || spelling[2 + closing] == '\0') table.valid = false;
+    placeKnownTag(table, closing, spelling, tag);
   }
   for (const char* spelling : kUnrowedSpellings) {
     const int32_t closing = spelling[1] == '/' ? 1 : 0;
@@ -367,14 +374,7 @@ constexpr KnownTagTable knownTags() {
     }
     if (n < 3 + closing || someRowMayRead(spelling[1 + closing], spelling + 2 + closing))
       table.valid = false;
-    const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
-    const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
-    const uint16_t key = std::endian::native == std::endian::little
-                             ? static_cast<uint16_t>(b0 | b1 << 8)
-                             : static_cast<uint16_t>(b0 << 8 | b1);
-    KnownTag& slot = table.slots[closing][knownTagSlot(key)];
-    if (slot.mask != 0) table.valid = false;
-    slot = tag;
+    placeKnownTag(table, closing, spelling, tag);
   }
   return table;
 }
