@@ -54,26 +54,28 @@ static_assert(offsetof(HtmContext, window) + offsetof(InputWindow, inputBuffer) 
 namespace {
 
 #if HTM_WIDE_BLOCKS
-// Copies 64 bytes, or 128 with kLong.
-template <bool kLong>
+// Copies kMoves * 32 bytes.
+template <int kMoves>
 [[gnu::target("avx2")]] inline void copyWide(uint8_t* to, const uint8_t* from) {
-  static_assert(kWideRunCopy == 4 * 32, "four moves");
+  static_assert(kWideRunCopy == 4 * 32, "four moves at most");
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
-  if (kLong) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
+  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 64));
+  if (kMoves == 4) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 96));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), c);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 96), d);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), c);
 }
 #endif
 
 // putRunHere for a run shorter than the room before outEnd, in the AVX2 form
 // (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
-// one copy of 64 or 128 bytes, which the reserve after outEnd always holds.
+// one copy of 96 or 128 bytes, which the reserve after outEnd always holds.
+// Runs of prose are mostly shorter than a line: the copy of 96 bytes takes
+// nearly all of them, so its test nearly always goes the same way.
 static_assert(HTM_FILL_RESERVE >= 9 + kWideRunCopy, "the reserve holds a run's fixed copy");
 template <bool kWide>
 [[gnu::always_inline]] inline void putRun(OutputState& o, const uint8_t* bytes, uint32_t n) {
@@ -81,10 +83,10 @@ template <bool kWide>
   if constexpr (kWide) {
     if (n < kWideRunCopy) {
       uint8_t* to = frameTextHere(o, n);
-      if (n < kRunCopy)
-        copyWide<false>(to, bytes);
+      if (n < 96)
+        copyWide<3>(to, bytes);
       else
-        copyWide<true>(to, bytes);
+        copyWide<4>(to, bytes);
       return;
     }
   }
