@@ -17,6 +17,7 @@
 #include "scan/text.h"
 
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,9 +179,21 @@ bool lineGoesOn(const HtmContext* cx) {
   putWesternSpaceHere(o, docCharset);
 }
 
+// A soft space's token (TK_TEXT, its length, 1, ' ') as one 16-byte move,
+// for a caller that knows 16 bytes from outPtr end before outLimit: the six
+// bytes after the token are overwritten by the next one or lie past the
+// fill's end.
+alignas(16) constexpr uint8_t kSoftSpaceToken[16] = {TK_TEXT, 10, 0, 0, 0, 1, 0, 0, 0, ' '};
+[[gnu::always_inline]] inline void putSoftSpace(OutputState& o) {
+  std::memcpy(o.outPtr, kSoftSpaceToken, sizeof kSoftSpaceToken);
+  o.lastCode = TK_TEXT;
+  o.outPtr += 10;
+}
+
 // The run leaves outPtr less than 9 bytes past outEnd, and the soft space
 // goes after it.
-static_assert(HTM_FILL_RESERVE >= 9 + kWesternSpaceSize, "the reserve holds a soft space");
+static_assert(HTM_FILL_RESERVE >= 9 + sizeof kSoftSpaceToken, "the reserve holds a soft space");
+static_assert(HTM_FILL_RESERVE >= 9 + kWesternSpaceSize, "the reserve holds a space between sets");
 template <bool kWide>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
@@ -202,9 +215,8 @@ template <bool kWide>
     spaceAllowed = 0;
   }
   if (soft) {
-    static const uint8_t space = ' ';
     if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
-      putTextHere(o, &space, 1);  // writeWestern, where text is written and fits
+      putSoftSpace(o);  // writeWestern, where text is written and fits
     else
       putWesternSpace(o, cx->docCharset);
   }
