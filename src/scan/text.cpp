@@ -296,6 +296,77 @@ template <bool kWide>
 // or a buffer that a line end filled.
 constexpr uint8_t kRunGoesOn = 0xFF;
 
+#if HTM_WIDE_BLOCKS
+// skipTextWideHere<false, true> for the text step's AVX2 form, which also
+// takes on its way what the step would take in its loop and come straight
+// back from: a line feed that a printable byte follows in the same block of
+// thirty-two (takeLineEnd), whose other stops it then goes on through, and
+// a reference that takeReference takes, after which it goes on from the
+// reference's end.  Prose has a line end every line, and most references
+// stand between words.  Returns the first byte that it does not take (or
+// limit), with spaceAllowed as the text step keeps it there, and sets found
+// to kTagOpen where that byte is a '<', to kRunGoesOn where a line end or a
+// reference filled the buffer (the byte after it is returned), and leaves it
+// 0 for any other byte, which the caller tells by its class.
+[[gnu::target("avx2")]] inline uint8_t* skipTextWideTaking(HtmContext* cx, uint8_t* q,
+                                                           const uint8_t* limit,
+                                                           int32_t& spaceAllowed, uint8_t& found) {
+  const ByteClasses& t = cx->fillClasses;
+  // Below, a stop is told by its byte: where a line feed, '&' or '<' may be
+  // a lead byte of the host's set, the caller takes the text a byte at a
+  // time by the bytes' classes.
+  if (t.firstLead <= '<') return q;
+  const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
+  const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
+  const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
+  // The byte before q is a printable byte or one taken already, so the
+  // bytes from q - 1 tell which spaces follow a space.
+  while (limit - q >= 32) {
+    uint32_t stop = wideStops<false>(q, bytesBefore(q), space, lessThan, ampersand, low);
+    uint8_t* next = q + 32;
+    while (stop != 0) {
+      const uint32_t k = static_cast<uint32_t>(__builtin_ctz(stop));
+      uint8_t* at = q + k;
+      const uint8_t c = *at;
+      if (c == '<') {  // the commonest stop, which the caller needs not classify
+        found = kTagOpen;
+        return at;
+      }
+      int32_t allowed = at[-1] == ' ' ? 0 : 1;
+      if (c == '&') {
+        if (!startsEntity(cx, at)) return at;
+        uint8_t* after = at;
+        if (!takeReference<true>(cx, after, allowed)) return at;
+        spaceAllowed = allowed;
+        if (cx->out.outPtr >= cx->out.outEnd) {
+          found = kRunGoesOn;
+          return after;
+        }
+        // The bytes from the reference's end are looked at afresh.
+        next = after;
+        break;
+      }
+      // As the text step takes a line feed in its loop, where a printable
+      // byte follows inside the block (a stop of none).
+      if (c != kLF || k == 31 || t.cls[at[1]] != kPrintable || cx->scan.suppressText != 0 ||
+          cx->emitEnabled == 0 || at > cx->window.inputBuffer + kWindowSize)
+        return at;
+      if (!takeLineEnd<true>(cx, at, allowed)) return at;
+      if (cx->out.outPtr >= cx->out.outEnd) {
+        spaceAllowed = allowed;
+        found = kRunGoesOn;
+        return at + 1;
+      }
+      spaceAllowed = 1;  // the printable byte after the line feed
+      stop &= stop - 1;
+    }
+    q = next;
+  }
+  return skipTextBytes<false>(t, q, limit, q[-1] == ' ' ? 1 : 0);
+}
+#endif
+
 // Takes bytes into the pending run up to `limit`.  Returns with readPtr on
 // the first byte that needs handling of its own and gives its class, or
 // kRunGoesOn at limit.  A line feed between words is taken here too while the
@@ -323,9 +394,21 @@ template <bool kWide>
       uint8_t* q = p + 1;
       if (!pre) {
 #if HTM_WIDE_BLOCKS
-        if constexpr (kWide)
-          q = skipTextWideHere<false, true>(cx->fillClasses, q, limit);
-        else
+        if constexpr (kWide) {
+          uint8_t found = 0;
+          q = skipTextWideTaking(cx, q, limit, spaceAllowed, found);
+          if (found != 0) {
+            p = q;
+            stop = found;
+            if (found == kRunGoesOn) break;
+            // A '<' before limit, as below.
+            if (q[-1] == ' ') spaceAllowed = 0;
+            if (startsTag(cx, false)) break;
+            spaceAllowed = 1;
+            ++p;
+            continue;
+          }
+        } else
 #endif
           q = skipText<false>(cx->fillClasses, q, limit);
         if (q[-1] == ' ') spaceAllowed = 0;
