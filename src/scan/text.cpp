@@ -333,12 +333,10 @@ constexpr uint8_t kRunGoesOn = 0xFF;
         found = kTagOpen;
         return at;
       }
-      int32_t allowed = at[-1] == ' ' ? 0 : 1;
       if (c == '&') {
         if (!startsEntity(cx, at)) return at;
         uint8_t* after = at;
-        if (!takeReference<true>(cx, after, allowed)) return at;
-        spaceAllowed = allowed;
+        if (!takeReference<true>(cx, after, spaceAllowed)) return at;
         if (cx->out.outPtr >= cx->out.outEnd) {
           found = kRunGoesOn;
           return after;
@@ -352,6 +350,7 @@ constexpr uint8_t kRunGoesOn = 0xFF;
       if (c != kLF || k == 31 || t.cls[at[1]] != kPrintable || cx->scan.suppressText != 0 ||
           cx->emitEnabled == 0 || at > cx->window.inputBuffer + kWindowSize)
         return at;
+      int32_t allowed = at[-1] == ' ' ? 0 : 1;
       if (!takeLineEnd<true>(cx, at, allowed)) return at;
       if (cx->out.outPtr >= cx->out.outEnd) {
         spaceAllowed = allowed;
