@@ -12,8 +12,11 @@
 // their own steps would write: a line feed between words (takeLineEnd), a
 // named reference (takeReference) and a dropped space (dropSpaces); each
 // hands the byte to its step when it cannot (a run that does not fit, a set
-// of its own, two-byte text).  The steps are compiled twice, for the
-// baseline and (kWide) for AVX2, chosen once per call by wideBlocks.
+// of its own, two-byte text).  In the AVX2 form the plain-text skip takes
+// line ends between words and references itself, inside the block of
+// thirty-two bytes it looked at (skipTextWideTaking).  The steps are
+// compiled twice, for the baseline and (kWide) for AVX2, chosen once per
+// call by wideBlocks.
 #include "scan/text.h"
 
 #include <cstddef>
