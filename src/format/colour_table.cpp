@@ -2,6 +2,8 @@
 // without case), because parseColour searches the rows by halves.
 #include "format/colours.h"
 
+#include <cstddef>
+
 constexpr ColourRow ColourTable[kColourRows] = {
     {"Aqua", 0, 255, 255},
     {"Aquamarine", 112, 219, 147},
@@ -136,6 +138,23 @@ constexpr bool lettersGroupRows() {
 }
 static_assert(lettersGroupRows(), "the colour names are grouped by first letter");
 
+constexpr std::array<ColourNameWord, kColourRows> nameWords() {
+  std::array<ColourNameWord, kColourRows> words{};
+  for (int32_t i = 0; i < kColourRows; ++i) {
+    uint64_t word = 0;
+    int32_t n = 0;
+    while (n < kColourNameSize && ColourTable[i].name[n] != '\0') {
+      if (n < 8)
+        word |= static_cast<uint64_t>(static_cast<uint8_t>(ColourTable[i].name[n] | 0x20))
+                << (8 * n);
+      ++n;
+    }
+    words[static_cast<size_t>(i)] = {word, static_cast<uint8_t>(n)};
+  }
+  return words;
+}
+
 }  // namespace
 
 const std::array<ColourLetterRows, 26> ColourLetterTable = letterRows();
+const std::array<ColourNameWord, kColourRows> ColourWordTable = nameWords();

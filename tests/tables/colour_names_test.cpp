@@ -60,6 +60,18 @@ const NameCase kNameCases[] = {
     {"NulAfterTheFirstEight", std::string("Dark Sla\0e Grey", 15)},
     {"ReturnFoldsToAHyphen", "Baker\rs Chocolate"},
     {"TwoWordsWithASecondForm", "Bronze II"},
+    // A name's bytes that end within the first eight: the name of exactly
+    // that length, else the longest shorter one.
+    {"ShortNameBeforeAQuote", "red\""},
+    {"ShortNameOfALongerOne", "Gold\""},
+    {"LetterAfterAShortName", "Redx\""},
+    {"SpaceAfterAShortName", "Tan \""},
+    {"ReturnAfterAShortName", "Red\r\""},
+    {"TabAfterAShortName", "Navy\t"},
+    {"HighByteAfterAShortName", "Teal\xE9"},
+    {"SevenLetters", "Magenta"},
+    {"OneLetter", "r\""},
+    {"NameBytesRunPastTheEighth", "Sienna Red"},
     {"NoSuchName", "tealx"},
     {"NoNameAtAll", "zzzzzzzzzz"},
 };
