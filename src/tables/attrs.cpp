@@ -267,6 +267,35 @@ const uint8_t* widthIn(HtmContext* cx, const uint8_t* p, int32_t kind) {
   return p;
 }
 
+// The value after an '=' at p - 1 on window bytes, for the name pending:
+// where the loop goes on, with nothing pending.
+[[gnu::always_inline]] inline const uint8_t* valueIn(HtmContext* cx, AttrScan& a, int32_t kind,
+                                                     const uint8_t* p) {
+  switch (a.pending) {
+    case kAlign:
+      p = alignIn(cx, p);
+      break;
+    case kBorder:
+      p = borderIn(cx, p);
+      break;
+    case kColspan:
+    case kRowspan: {
+      while (!isDigit(*p) && *p != '>' && *p != '<') ++p;
+      int32_t v = 0;
+      p = digitsIn(p, &v);
+      takeSpan(a, v);
+      break;
+    }
+    case kWidth:
+      p = widthIn(cx, p, kind);
+      break;
+    case kNone:
+      break;
+  }
+  a.pending = kNone;
+  return p;
+}
+
 // The loop of readAttrList on window bytes, from readPtr, while the tag's
 // end lies kWindowSlack bytes before inputEnd: no step then reads ahead, and
 // a step that goes past that end (an align value taking it) or calls out
@@ -292,28 +321,7 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
         return true;
       }
       if (b == '=') {
-        switch (a.pending) {
-          case kAlign:
-            p = alignIn(cx, p);
-            break;
-          case kBorder:
-            p = borderIn(cx, p);
-            break;
-          case kColspan:
-          case kRowspan: {
-            while (!isDigit(*p) && *p != '>' && *p != '<') ++p;
-            int32_t v = 0;
-            p = digitsIn(p, &v);
-            takeSpan(a, v);
-            break;
-          }
-          case kWidth:
-            p = widthIn(cx, p, kind);
-            break;
-          case kNone:
-            break;
-        }
-        a.pending = kNone;
+        p = valueIn(cx, a, kind, p);
         if (p > e) {
           w.readPtr = const_cast<uint8_t*>(p);
           break;
@@ -381,6 +389,15 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
           break;
       }
       if (calledOut) break;
+      // Most names have their '=' right after them: the value is read at
+      // once rather than at the next stop.
+      if (a.pending != kNone && *p == '=') {
+        p = valueIn(cx, a, kind, p + 1);
+        if (p > e) {
+          w.readPtr = const_cast<uint8_t*>(p);
+          break;
+        }
+      }
     }
   }
 }
