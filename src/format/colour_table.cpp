@@ -1,8 +1,8 @@
 // The built-in colour names, in ascending order under tagCompare (letters
 // without case), because parseColour searches the rows by halves.
-#include "format/colours.h"
-
 #include <cstddef>
+
+#include "format/colours.h"
 
 constexpr ColourRow ColourTable[kColourRows] = {
     {"Aqua", 0, 255, 255},
@@ -149,7 +149,10 @@ constexpr std::array<ColourNameWord, kColourRows> nameWords() {
                 << (8 * n);
       ++n;
     }
-    words[static_cast<size_t>(i)] = {word, static_cast<uint8_t>(n)};
+    const ColourRow& row = ColourTable[i];
+    const uint32_t colour = static_cast<uint32_t>(row.red) | static_cast<uint32_t>(row.green) << 8 |
+                            static_cast<uint32_t>(row.blue) << 16;
+    words[static_cast<size_t>(i)] = {word, colour, static_cast<uint8_t>(n)};
   }
   return words;
 }

@@ -293,8 +293,23 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
       return 1;
     }
     // A value that does not begin with a digit can only be a name, looked
-    // up where it lies; readPtr stays on its first byte.
-    if (first >= 16) return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
+    // up where it lies; readPtr stays on its first byte.  Most are short
+    // names.
+    if (first >= 16) {
+      if constexpr (std::endian::native == std::endian::little) {
+        const uint8_t folded = static_cast<uint8_t>(*p | 0x20);
+        if (folded >= 'a' && folded <= 'z') {
+          const int32_t row = shortNameRow(ColourLetterTable[folded - 'a'], p);
+          if (row >= 0) {
+            const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
+            *nameEnd = p + word.length;
+            *out = word.colour;
+            return 1;
+          }
+        }
+      }
+      return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
+    }
   }
   return parseColourRest(cx, out, nameEnd);
 }

@@ -35,6 +35,7 @@ extern const std::array<ColourLetterRows, 26> ColourLetterTable;
 // little-endian machine would place them, and its length.
 struct ColourNameWord {
   uint64_t folded;  // bytes from the ninth on are left out
+  uint32_t colour;  // the row's colour, 0x00BBGGRR
   uint8_t length;   // bytes before the NUL padding
 };
 extern const std::array<ColourNameWord, kColourRows> ColourWordTable;
