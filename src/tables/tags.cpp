@@ -208,14 +208,20 @@ void closeCell(HtmContext* cx) {
   enterCellAlignment(cx, w.cellAlign);
 }
 
-}  // namespace
-
-void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+// onCellTag, inline in the dispatcher's handlers: every cell tag comes
+// through here, and a closing one does little more than this.
+[[gnu::always_inline]] inline void takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   ++cx->window.readPtr;  // past the second letter of the name
   if (open == 0)
     closeCell(cx);
   else
     openCell(cx, isHeader);
+}
+
+}  // namespace
+
+void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+  takeCellTag(cx, isHeader, open);
 }
 
 int32_t tableTag(HtmContext* cx, uint8_t open) {
@@ -239,7 +245,7 @@ namespace {
 
 int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   if (cx->tables.tableDepth == 0)
-    onCellTag(cx, isHeader, open);
+    takeCellTag(cx, isHeader, open);
   else if (cx->tables.tableDepth > 0 && open != 0)
     emitBare(cx, TK_BREAK);
   return 1;
