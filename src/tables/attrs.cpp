@@ -255,7 +255,8 @@ const uint8_t* borderIn(HtmContext* cx, const uint8_t* p) {
 }
 
 // readWidth on window bytes.
-const uint8_t* widthIn(HtmContext* cx, const uint8_t* p, int32_t kind) {
+[[gnu::always_inline]] inline const uint8_t* widthIn(HtmContext* cx, const uint8_t* p,
+                                                     int32_t kind) {
   int32_t v = 0;
   p = digitsIn(passBlanksAndQuotes(p), &v);
   if (kind != kTableKind) return p;

@@ -206,6 +206,7 @@ const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, Pres
       }
       if (opening == bytesWord("tr>")) {
         countRow(s);
+        if (p[3] == '\n' && p[4] == '<') *next = p + 4;
         return p + 2;
       }
     }
@@ -273,9 +274,9 @@ PrescanOutcome scanWindowBytes(PrescanState& s) {
   }
   const ByteClasses& classes = s.cx->scanClasses;
   PrescanOutcome o = kGoOn;
-  // Where tagIn saw the next '<', with only a closing tag's letters, its
-  // '>' and a line end before it: the search for it is not needed (none of
-  // those bytes is a lead byte either).
+  // Where tagIn saw the next '<', with only the letters of a row tag or a
+  // closing cell or row tag, its '>' and a line end before it: the search
+  // for it is not needed (none of those bytes is a lead byte either).
   const uint8_t* next = nullptr;
   while (p < limit) {
     if (next != nullptr) {
