@@ -9,7 +9,9 @@
 // steps could have read ahead, and the loop through haveTagBytes takes over
 // wherever that is not certain.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -403,6 +405,37 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
   }
 }
 
+// " bgcolor" as eight bytes copied into a word, and the 0x20 bits that fold
+// its letters (not its blank, as a NUL must not match it).
+constexpr uint64_t kBlankBgcolor = 0x726F6C6F63676220u;
+constexpr uint64_t kBgcolorFold = 0x2020202020202000u;
+
+// A tag whose one attribute is bgcolor, the most common shape of a shaded
+// cell or row: " bgcolor=", the colour, then the tag's '>' at once or after
+// a quote.  Read as the loops read it (the blank passed, the name's first
+// letter a stop, the colour read just after the name), but without them:
+// true, with readPtr on the '>', for that shape.  Otherwise false, with
+// readPtr where the loops go on, a colour after the name registered.
+[[gnu::always_inline]] inline bool colourAlone(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  const uint8_t* p = w.readPtr;
+  if (w.inputEnd - p < 9) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t have = 0;
+    std::memcpy(&have, p, 8);
+    if ((have | kBgcolorFold) != kBlankBgcolor || p[8] != '=') return false;
+  } else {
+    if (p[0] != ' ' || !shortNameAt<"bgcolor">(p + 1) || p[8] != '=') return false;
+  }
+  w.readPtr += 8;
+  registerShading(cx);
+  p = w.readPtr;
+  if (p < w.inputEnd && *p == '"') ++p;
+  if (p >= w.inputEnd || *p != '>') return false;
+  w.readPtr = const_cast<uint8_t*>(p);
+  return true;
+}
+
 }  // namespace
 
 int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra, int32_t kind) {
@@ -415,6 +448,13 @@ int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtr
   int32_t& columns = a.columns;
   bool ended = false;
 
+  if (colourAlone(cx)) {
+    if (kind == kCellKind) {
+      *rowspanExtra = 0;
+      *colspanExtra = 0;
+    }
+    return 1;
+  }
   if (attrsInWindow(cx, a, kind, &result)) {
     if (kind == kCellKind) {
       *rowspanExtra = rows;

@@ -54,6 +54,10 @@ const AttrCase kAttrCases[] = {
     {"AlignTakingTheEndBeforeLongText",
      "<table><tr><td>a<td@ bgcolor=red align=>right@@@@@x<td>b<tr><td>c</table>"},
     {"ColourNameAgainstTheTagEnd", "<table><tr><td>a<td@ bgcolor=Silver>b<td>c<tr><td>d</table>"},
+    // Tags whose one attribute is the colour, read without the loop where
+    // they lie whole in the window.
+    {"ColourAlone",
+     "<table><tr bgcolor=teal><td bgcolor=\"red\">a<td bgcolor=#00ff00>b<td@>c</table>"},
 };
 
 std::string spaced(const char* html) {
@@ -92,5 +96,59 @@ TEST_P(TableAttrs, ReadTheSameWhereverTheWindowEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableAttrs, ::testing::ValuesIn(kAttrCases), htmtest::CaseName());
+
+// A tag whose one attribute is bgcolor is read without the attribute loop;
+// the same tag with a second blank before the name takes the loop.  Each
+// pair, and every shape near it that the quick read gives back to the loop,
+// must give the same listing and register the same colours.
+struct ColourAloneCase {
+  const char* name;
+  const char* tag;  // a cell, row or table tag beginning " bgcolor"
+};
+
+void PrintTo(const ColourAloneCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ColourAloneCase kColourAloneCases[] = {
+    {"QuotedName", "<td bgcolor=\"red\">"},
+    {"BareDigits", "<td bgcolor=#ff0000>"},
+    {"QuotedDigits", "<td bgcolor=\"#336699\">"},
+    {"Capitals", "<TD BGCOLOR=\"Silver\">"},
+    {"RowTag", "<tr bgcolor=teal>"},
+    {"HeaderCell", "<th bgcolor=\"navy\">"},
+    {"BlankAfterTheValue", "<td bgcolor=\"red\" >"},
+    {"AnotherAttributeAfter", "<td bgcolor=\"red\" colspan=2>"},
+    {"SingleQuotes", "<td bgcolor='red'>"},
+    {"NoSuchColour", "<td bgcolor=\"nosuch\">"},
+    {"NameRunsOnIntoLetters", "<td bgcolor=\"Silverado\">"},
+    {"EmptyValue", "<td bgcolor=>"},
+    {"ByteAfterTheQuote", "<td bgcolor=\"red\"x>"},
+    {"UnclosedQuote", "<td bgcolor=\"red>"},
+    {"LessThanAfterTheValue", "<td bgcolor=red<td>"},
+    {"NoEqualsAfterTheName", "<td bgcolor red>"},
+};
+
+class ColourAlone : public ::testing::TestWithParam<ColourAloneCase> {};
+
+TEST_P(ColourAlone, ReadsAsTheAttributeLoopDoes) {
+  const std::string tag = GetParam().tag;
+  const size_t name = tag.find(' ');
+  ASSERT_NE(name, std::string::npos);
+  const std::string looped = tag.substr(0, name) + " " + tag.substr(name);
+  // The table tag itself is read quickly too; with a second blank it is not.
+  const auto table = [](const std::string& blanks, const std::string& t) {
+    return "<table" + blanks + "bgcolor=yellow><tr><td>a" + t + "b<td>c<tr><td>d<td>e</table>";
+  };
+  const Logged quick = read(table(" ", tag));
+  const Logged loop = read(table("  ", looped));
+  ASSERT_NE(quick.listing.find("TEXT \"b\""), std::string::npos) << quick.listing;
+  EXPECT_EQ(quick.listing, loop.listing);
+  EXPECT_EQ(quick.log.shadeColours, loop.log.shadeColours);
+  EXPECT_EQ(quick.log.borders.size(), loop.log.borders.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColourAlone, ::testing::ValuesIn(kColourAloneCases),
+                         htmtest::CaseName());
 
 }  // namespace
