@@ -22,9 +22,12 @@ void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool 
   TableRecord& r = t.table;
   // Most cells span nothing and enter an uncovered column of a row with
   // room: one cell token, and the shading when it changed.
+  // The counts and flags are or'ed together: one test for all of them.
+  const uint32_t special = static_cast<uint32_t>(rowspanExtra) |
+                           static_cast<uint32_t>(colspanExtra) |
+                           static_cast<uint32_t>(t.pendingColspan) | t.tableDefPending;
   const bool plain =
-      rowspanExtra == 0 && colspanExtra == 0 && t.pendingColspan == 0 && t.tableDefPending == 0 &&
-      r.currentColumn < r.columnCount &&
+      special == 0 && r.currentColumn < r.columnCount &&
       (r.currentColumn >= kSpanColumns || t.columnSpans[r.currentColumn].rowsLeft == 0);
   if (!plain) {
     enterCell(cx, rowspanExtra, colspanExtra, shadeChanged);
