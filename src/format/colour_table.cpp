@@ -1,5 +1,7 @@
 // The built-in colour names, in ascending order under tagCompare (letters
 // without case), because parseColour searches the rows by halves.
+#include <cstddef>
+
 #include "format/colours.h"
 
 constexpr ColourRow ColourTable[kColourRows] = {
@@ -136,6 +138,26 @@ constexpr bool lettersGroupRows() {
 }
 static_assert(lettersGroupRows(), "the colour names are grouped by first letter");
 
+constexpr std::array<ColourNameWord, kColourRows> nameWords() {
+  std::array<ColourNameWord, kColourRows> words{};
+  for (int32_t i = 0; i < kColourRows; ++i) {
+    uint64_t word = 0;
+    int32_t n = 0;
+    while (n < kColourNameSize && ColourTable[i].name[n] != '\0') {
+      if (n < 8)
+        word |= static_cast<uint64_t>(static_cast<uint8_t>(ColourTable[i].name[n] | 0x20))
+                << (8 * n);
+      ++n;
+    }
+    const ColourRow& row = ColourTable[i];
+    const uint32_t colour = static_cast<uint32_t>(row.red) | static_cast<uint32_t>(row.green) << 8 |
+                            static_cast<uint32_t>(row.blue) << 16;
+    words[static_cast<size_t>(i)] = {word, colour, static_cast<uint8_t>(n)};
+  }
+  return words;
+}
+
 }  // namespace
 
 const std::array<ColourLetterRows, 26> ColourLetterTable = letterRows();
+const std::array<ColourNameWord, kColourRows> ColourWordTable = nameWords();

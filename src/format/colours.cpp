@@ -103,6 +103,38 @@ int32_t compareName(const ColourRow& row, const uint8_t* input, int32_t availabl
   return kColourNameSize;
 }
 
+// The bytes a name may hold, as the comparison folds them: a letter of
+// either case, a space, and a hyphen, which a carriage return folds to as
+// well.  A NUL is never equal to a name's byte.
+constexpr std::array<uint8_t, 256> nameBytes() {
+  std::array<uint8_t, 256> bytes{};
+  for (int32_t b = 1; b < 256; ++b) {
+    const int32_t f = b | 0x20;
+    bytes[static_cast<size_t>(b)] = (f >= 'a' && f <= 'z') || f == ' ' || f == '-' ? 1 : 0;
+  }
+  return bytes;
+}
+constexpr std::array<uint8_t, 256> kNameBytes = nameBytes();
+
+// The row for eight input bytes whose name bytes end before the eighth: a
+// name the input begins with cannot run past the first byte no name holds,
+// so the longest one is the row of exactly that length whose folded bytes
+// are the input's, when there is one; -1 sends the lookup to the rows.
+[[gnu::always_inline]] inline int32_t shortNameRow(const ColourLetterRows rows,
+                                                   const uint8_t* input) {
+  int32_t n = 0;
+  while (n < 8 && kNameBytes[input[n]] != 0) ++n;
+  if (n == 8) return -1;
+  uint64_t in = 0;
+  std::memcpy(&in, input, 8);
+  const uint64_t key = (in | 0x2020202020202020u) & (~uint64_t{0} >> (64 - 8 * n));
+  for (int32_t i = rows.first; i < rows.end; ++i) {
+    const ColourNameWord& word = ColourWordTable[static_cast<size_t>(i)];
+    if (word.length == n && word.folded == key) return i;
+  }
+  return -1;
+}
+
 // The row with the longest name that the input begins with; -1 for none.
 // Every row the input begins with shares the input's first letter.  Two
 // names the input begins with are one the start of the other, and the
@@ -115,6 +147,16 @@ int32_t findColourRow(const uint8_t* input, int32_t available, int32_t* length) 
   const uint8_t folded = static_cast<uint8_t>(input[0] | 0x20);
   if (folded >= 'a' && folded <= 'z') {
     const ColourLetterRows rows = ColourLetterTable[folded - 'a'];
+    if constexpr (std::endian::native == std::endian::little) {
+      // Most values are a short name and a quote or the tag's end.
+      if (available >= 8) {
+        const int32_t row = shortNameRow(rows, input);
+        if (row >= 0) {
+          *length = ColourWordTable[static_cast<size_t>(row)].length;
+          return row;
+        }
+      }
+    }
     // Folded, as the comparison folds it; a NUL or a missing byte folds to
     // what no second letter of a name does.
     const uint8_t second = available > 1 ? static_cast<uint8_t>(input[1] | 0x20) : 0;
@@ -251,8 +293,23 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
       return 1;
     }
     // A value that does not begin with a digit can only be a name, looked
-    // up where it lies; readPtr stays on its first byte.
-    if (first >= 16) return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
+    // up where it lies; readPtr stays on its first byte.  Most are short
+    // names.
+    if (first >= 16) {
+      if constexpr (std::endian::native == std::endian::little) {
+        const uint8_t folded = static_cast<uint8_t>(*p | 0x20);
+        if (folded >= 'a' && folded <= 'z') {
+          const int32_t row = shortNameRow(ColourLetterTable[folded - 'a'], p);
+          if (row >= 0) {
+            const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
+            *nameEnd = p + word.length;
+            *out = word.colour;
+            return 1;
+          }
+        }
+      }
+      return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
+    }
   }
   return parseColourRest(cx, out, nameEnd);
 }

@@ -30,6 +30,16 @@ struct ColourLetterRows {
 };
 extern const std::array<ColourLetterRows, 26> ColourLetterTable;
 
+// Each row's name as an eight-byte word for the lookup of short names: its
+// first bytes folded with 0x20, as a copy into a zeroed word on a
+// little-endian machine would place them, and its length.
+struct ColourNameWord {
+  uint64_t folded;  // bytes from the ninth on are left out
+  uint32_t colour;  // the row's colour, 0x00BBGGRR
+  uint8_t length;   // bytes before the NUL padding
+};
+extern const std::array<ColourNameWord, kColourRows> ColourWordTable;
+
 // Reads a colour value at readPtr (just past the attribute or property name).
 // Returns 1 and stores the colour through `out`, or 0 and leaves *out alone.
 // readPtr ends just past the sixth digit of a hexadecimal value; otherwise

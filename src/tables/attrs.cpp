@@ -9,7 +9,9 @@
 // steps could have read ahead, and the loop through haveTagBytes takes over
 // wherever that is not certain.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -255,7 +257,8 @@ const uint8_t* borderIn(HtmContext* cx, const uint8_t* p) {
 }
 
 // readWidth on window bytes.
-const uint8_t* widthIn(HtmContext* cx, const uint8_t* p, int32_t kind) {
+[[gnu::always_inline]] inline const uint8_t* widthIn(HtmContext* cx, const uint8_t* p,
+                                                     int32_t kind) {
   int32_t v = 0;
   p = digitsIn(passBlanksAndQuotes(p), &v);
   if (kind != kTableKind) return p;
@@ -264,6 +267,35 @@ const uint8_t* widthIn(HtmContext* cx, const uint8_t* p, int32_t kind) {
     t.tableWidth = static_cast<int32_t>(static_cast<int64_t>(t.tableWidth) * v / 100);
   else
     t.tableWidth = v;
+  return p;
+}
+
+// The value after an '=' at p - 1 on window bytes, for the name pending:
+// where the loop goes on, with nothing pending.
+[[gnu::always_inline]] inline const uint8_t* valueIn(HtmContext* cx, AttrScan& a, int32_t kind,
+                                                     const uint8_t* p) {
+  switch (a.pending) {
+    case kAlign:
+      p = alignIn(cx, p);
+      break;
+    case kBorder:
+      p = borderIn(cx, p);
+      break;
+    case kColspan:
+    case kRowspan: {
+      while (!isDigit(*p) && *p != '>' && *p != '<') ++p;
+      int32_t v = 0;
+      p = digitsIn(p, &v);
+      takeSpan(a, v);
+      break;
+    }
+    case kWidth:
+      p = widthIn(cx, p, kind);
+      break;
+    case kNone:
+      break;
+  }
+  a.pending = kNone;
   return p;
 }
 
@@ -292,28 +324,7 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
         return true;
       }
       if (b == '=') {
-        switch (a.pending) {
-          case kAlign:
-            p = alignIn(cx, p);
-            break;
-          case kBorder:
-            p = borderIn(cx, p);
-            break;
-          case kColspan:
-          case kRowspan: {
-            while (!isDigit(*p) && *p != '>' && *p != '<') ++p;
-            int32_t v = 0;
-            p = digitsIn(p, &v);
-            takeSpan(a, v);
-            break;
-          }
-          case kWidth:
-            p = widthIn(cx, p, kind);
-            break;
-          case kNone:
-            break;
-        }
-        a.pending = kNone;
+        p = valueIn(cx, a, kind, p);
         if (p > e) {
           w.readPtr = const_cast<uint8_t*>(p);
           break;
@@ -381,7 +392,134 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
           break;
       }
       if (calledOut) break;
+      // Most names have their '=' right after them: the value is read at
+      // once rather than at the next stop.
+      if (a.pending != kNone && *p == '=') {
+        p = valueIn(cx, a, kind, p + 1);
+        if (p > e) {
+          w.readPtr = const_cast<uint8_t*>(p);
+          break;
+        }
+      }
     }
+  }
+}
+
+// Attribute names with the blank before them, as the bytes copied into a
+// word on a little-endian machine place them, the mask of the bytes each
+// spans and the 0x20 bits that fold its letters (its blank and '=' are
+// compared as they are: a NUL or a control byte must not match them).
+struct BlankName {
+  uint64_t word;
+  uint64_t mask;
+  uint64_t fold;
+};
+
+consteval BlankName blankName(const char* text) {
+  BlankName name{0, 0, 0};
+  for (uint32_t i = 0; text[i] != '\0'; ++i) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    name.word |= static_cast<uint64_t>(b) << (8 * i);
+    name.mask |= uint64_t{0xFF} << (8 * i);
+    if (b >= 'a' && b <= 'z') name.fold |= uint64_t{0x20} << (8 * i);
+  }
+  return name;
+}
+
+constexpr BlankName kBlankBgcolor = blankName(" bgcolor");
+constexpr BlankName kBlankColspan = blankName(" colspan");
+constexpr BlankName kBlankRowspan = blankName(" rowspan");
+constexpr BlankName kBlankWidth = blankName(" width=");
+constexpr BlankName kBlankAlign = blankName(" align=");
+constexpr BlankName kBlankValign = blankName(" valign=");
+
+// Do the eight bytes `have` begin with the name?
+[[gnu::always_inline]] inline bool isBlankName(uint64_t have, const BlankName& name) {
+  return ((have | name.fold) & name.mask) == name.word;
+}
+
+// The attributes of the usual shape, read without the loops: a blank, a
+// name of bgcolor, colspan, rowspan, width (but for a table), align or
+// valign with its '=' after it, and the value, as often as they come, then
+// the tag's '>'.  Each is read as the loops read it: the blank passed, the
+// name's first letter a stop, the colour read just after the name, the
+// other values at the '=', and the bytes passed over after a value none
+// the loops act on.  True, with readPtr on the '>', for that shape;
+// otherwise false, with readPtr where the loops go on and what was read
+// kept in `a`.
+bool attrsQuick(HtmContext* cx, AttrScan& a, int32_t kind) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  InputWindow& w = cx->window;
+  for (;;) {
+    const uint8_t* p = w.readPtr;
+    // Every read below lies within sixteen bytes of p but for the digits
+    // of a value, which end before inputEnd or give the value back.
+    if (w.inputEnd - p < 16) return false;
+    if (*p == '>') return true;
+    if (*p != ' ') return false;
+    uint64_t have = 0;
+    std::memcpy(&have, p, 8);
+    Pending pending = kNone;
+    const uint8_t* value = nullptr;
+    // The name's first letter tells which it can be.
+    switch (p[1] | 0x20) {
+      case 'b':
+        if (!isBlankName(have, kBlankBgcolor) || p[8] != '=') return false;
+        w.readPtr += 8;
+        registerShading(cx);
+        if (w.readPtr < w.inputEnd && *w.readPtr == '"') ++w.readPtr;
+        continue;
+      case 'c':
+        if (!isBlankName(have, kBlankColspan) || p[8] != '=') return false;
+        pending = kColspan;
+        value = p + 9;
+        break;
+      case 'r':
+        if (!isBlankName(have, kBlankRowspan) || p[8] != '=') return false;
+        pending = kRowspan;
+        value = p + 9;
+        break;
+      case 'w':
+        if (!isBlankName(have, kBlankWidth) || kind == kTableKind) return false;
+        pending = kWidth;
+        value = p + 7;
+        break;
+      case 'a':
+        if (!isBlankName(have, kBlankAlign)) return false;
+        w.readPtr = const_cast<uint8_t*>(alignIn(cx, p + 7));
+        continue;
+      case 'v': {
+        if (!isBlankName(have, kBlankValign)) return false;
+        // Its value's bytes are passed as the loops pass them, up to a stop
+        // or a blank.
+        const uint8_t* q = p + 8;
+        while (q < w.inputEnd && kAttrStops[*q] == 0 && *q != ' ') ++q;
+        w.readPtr = const_cast<uint8_t*>(q);
+        continue;
+      }
+      default:
+        return false;
+    }
+    // A span's digits after an optional quote; a width's after blanks and
+    // quotes, as widthIn takes them.
+    const uint8_t* q = value;
+    if (pending == kWidth) {
+      // The zero bytes after inputEnd are blanks to passBlanksAndQuotes.
+      while (q < w.inputEnd && (*q <= 0x20 || *q == '"')) ++q;
+    } else {
+      if (*q == '"') ++q;
+      if (!isDigit(*q)) return false;
+    }
+    int32_t v = 0;
+    q = digitsIn(q, &v);
+    if (q >= w.inputEnd) return false;
+    if (pending != kWidth) {
+      a.pending = pending;
+      takeSpan(a, v);
+      a.pending = kNone;
+    }
+    while (*q == '"' || *q == '%') ++q;
+    w.readPtr = const_cast<uint8_t*>(q);
   }
 }
 
@@ -397,6 +535,13 @@ int32_t readAttrList(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtr
   int32_t& columns = a.columns;
   bool ended = false;
 
+  if (attrsQuick(cx, a, kind)) {
+    if (kind == kCellKind) {
+      *rowspanExtra = rows;
+      *colspanExtra = columns;
+    }
+    return 1;
+  }
   if (attrsInWindow(cx, a, kind, &result)) {
     if (kind == kCellKind) {
       *rowspanExtra = rows;

@@ -179,7 +179,8 @@ constexpr uint32_t bytesWord(const char (&text)[N]) {
 
 // scanTag on window bytes, from just after the '<'.  Null, with nothing
 // changed, where the loop must read the tag instead.
-const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, PrescanOutcome* o) {
+const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, PrescanOutcome* o,
+                     const uint8_t** next) {
   *o = kGoOn;
   // The tags of most cells and rows, "</td>", "<td>" and the like, are told
   // by their first bytes, as the steps below would tell them.
@@ -192,8 +193,11 @@ const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, Pres
     if (p[0] == '/') {
       const uint32_t closing = word | 0x00202000u;
       if (closing == bytesWord("/td>") || closing == bytesWord("/th>") ||
-          closing == bytesWord("/tr>"))
+          closing == bytesWord("/tr>")) {
+        // Most are followed by a line end and the next tag.
+        if (p[4] == '\n' && p[5] == '<') *next = p + 5;
         return p + 1;  // where the comparison with "table" leaves it
+      }
     } else {
       const uint32_t opening = (word | 0x2020u) & 0x00FFFFFFu;
       if (opening == bytesWord("td>") || opening == bytesWord("th>")) {
@@ -202,6 +206,7 @@ const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, Pres
       }
       if (opening == bytesWord("tr>")) {
         countRow(s);
+        if (p[3] == '\n' && p[4] == '<') *next = p + 4;
         return p + 2;
       }
     }
@@ -269,19 +274,29 @@ PrescanOutcome scanWindowBytes(PrescanState& s) {
   }
   const ByteClasses& classes = s.cx->scanClasses;
   PrescanOutcome o = kGoOn;
+  // Where tagIn saw the next '<', with only the letters of a row tag or a
+  // closing cell or row tag, its '>' and a line end before it: the search
+  // for it is not needed (none of those bytes is a lead byte either).
+  const uint8_t* next = nullptr;
   while (p < limit) {
-    p = findTagStart(classes, p, limit);
-    if (p == limit) break;
-    if (*p != '<') {
-      p += 2;  // a lead byte and its trail byte
-      s.quietAt = p;
-      continue;
+    if (next != nullptr) {
+      p = next;
+      next = nullptr;
+    } else {
+      p = findTagStart(classes, p, limit);
+      if (p == limit) break;
+      if (*p != '<') {
+        p += 2;  // a lead byte and its trail byte
+        s.quietAt = p;
+        continue;
+      }
     }
-    const uint8_t* const after = tagIn(s, p + 1, end, &o);
+    const uint8_t* const after = tagIn(s, p + 1, end, &o, &next);
     if (after == nullptr) break;
     p = after;
     s.quietAt = p;
     if (o != kGoOn) break;
+    if (next != nullptr && (next >= limit || classes.firstLead <= 'z')) next = nullptr;
   }
   w.readPtr = const_cast<uint8_t*>(p);
   return o;

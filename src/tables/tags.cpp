@@ -18,6 +18,24 @@ namespace {
 constexpr uint8_t kNoAlign = 0xFF;
 constexpr uint8_t kCaptionBottom = 1;
 
+// elementStarts, elementOpened and elementEnds for rows and cells, asked
+// inline first: outside a stretch of hidden text (nearly always) the first
+// only returns emitEnabled, the second does nothing unless the tag's style
+// turned shown text off, and the third does nothing.
+int32_t startsHere(HtmContext* cx, uint8_t element) {
+  if (cx->style.hidden.element == kElementNone) return cx->emitEnabled;
+  return elementStarts(cx, element);
+}
+
+void openedHere(HtmContext* cx, uint8_t element, int32_t shown) {
+  if (cx->style.hidden.element == kElementNone && (shown == 0 || cx->emitEnabled != 0)) return;
+  elementOpened(cx, element, shown);
+}
+
+void endsHere(HtmContext* cx, uint8_t element) {
+  if (cx->style.hidden.element != kElementNone) elementEnds(cx, element);
+}
+
 void clearWidths(TableRecord& r) {
   r.columnWidths[0] = -1;
   for (int32_t k = 1; k < kSpanColumns; ++k) r.columnWidths[k] = 0;
@@ -114,7 +132,7 @@ void onRowTag(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
-  const int32_t shown = elementStarts(cx, kElementRow);
+  const int32_t shown = startsHere(cx, kElementRow);
   if (t.tableDefPending == 0) {
     if (r.cellShade != 0) {
       emitShade(cx, 0);
@@ -128,7 +146,7 @@ void onRowTag(HtmContext* cx) {
   }
   w.cellAlign = kNoAlign;
   readTableAttrs(cx, nullptr, nullptr, 1);
-  elementOpened(cx, kElementRow, shown);
+  openedHere(cx, kElementRow, shown);
   if (cx->style.lastShadeId != 0) r.rowShade = cx->style.lastShadeId;
   w.rowAlign = w.cellAlign;
 }
@@ -137,7 +155,7 @@ namespace {
 
 // The closing tag of a cell.
 void closeCell(HtmContext* cx) {
-  elementEnds(cx, kElementCell);
+  endsHere(cx, kElementCell);
   // The cell's end closes every font tag still open, even those opened
   // before the table.
   while (cx->fonts.fontDepth > 0) {
@@ -153,7 +171,7 @@ void closeCell(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
-  const int32_t shown = elementStarts(cx, kElementCell);
+  const int32_t shown = startsHere(cx, kElementCell);
   if (r.columnCount == 0) return;
   // The attributes opened in the previous cell end here.
   makeTableRoom(cx, 9 * (kAttrStackSize + 1));
@@ -170,7 +188,7 @@ void closeCell(HtmContext* cx) {
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
   readTableAttrs(cx, &rowspanExtra, &colspanExtra, 2);
-  elementOpened(cx, kElementCell, shown);
+  openedHere(cx, kElementCell, shown);
   // A cell's shading is its own bgcolor, else its row's, else the table's.
   if (cx->style.lastShadeId != 0)
     r.cellShade = cx->style.lastShadeId;
@@ -190,14 +208,20 @@ void closeCell(HtmContext* cx) {
   enterCellAlignment(cx, w.cellAlign);
 }
 
-}  // namespace
-
-void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+// onCellTag, inline in the dispatcher's handlers: every cell tag comes
+// through here, and a closing one does little more than this.
+[[gnu::always_inline]] inline void takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   ++cx->window.readPtr;  // past the second letter of the name
   if (open == 0)
     closeCell(cx);
   else
     openCell(cx, isHeader);
+}
+
+}  // namespace
+
+void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+  takeCellTag(cx, isHeader, open);
 }
 
 int32_t tableTag(HtmContext* cx, uint8_t open) {
@@ -207,7 +231,7 @@ int32_t tableTag(HtmContext* cx, uint8_t open) {
 // A closing tr writes nothing; it only ends the row's hidden text.
 int32_t rowTag(HtmContext* cx, uint8_t open) {
   if (open == 0) {
-    if (cx->tables.tableDepth == 0) elementEnds(cx, kElementRow);
+    if (cx->tables.tableDepth == 0) endsHere(cx, kElementRow);
     return 1;
   }
   if (cx->tables.tableDepth == 0)
@@ -221,7 +245,7 @@ namespace {
 
 int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   if (cx->tables.tableDepth == 0)
-    onCellTag(cx, isHeader, open);
+    takeCellTag(cx, isHeader, open);
   else if (cx->tables.tableDepth > 0 && open != 0)
     emitBare(cx, TK_BREAK);
   return 1;

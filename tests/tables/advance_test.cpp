@@ -86,4 +86,39 @@ TEST(PlainCell, WritesAndSavesWhatTheAsksAndTokensDoInTurn) {
   }
 }
 
+// The first cell after a span, which gets the full border again, is
+// otherwise plain: with the border's id known it too is framed at once where
+// enterCell's asks would find the room.  From every distance to the end of
+// the reserve, with the id known and not, it must write and save what
+// enterCell does.
+TEST(PlainCell, AfterASpanWritesWhatEnterCellDoes) {
+  for (const uint32_t knownId : {0u, 77u}) {
+    for (int32_t left = 0; left <= 60; ++left) {
+      for (const bool shadeChanged : {false, true}) {
+        SCOPED_TRACE("left " + std::to_string(left) + (shadeChanged ? " shaded" : "") +
+                     (knownId != 0 ? " id known" : ""));
+        InTable fast(left);
+        InTable steps(left);
+        for (InTable* in : {&fast, &steps}) {
+          TableState& t = in->cx->tables;
+          t.borderResetPending = 1;
+          t.table.border = 1;
+          t.borderIdCache[0] = 0;
+          t.borderIdCache[1] = knownId;
+        }
+        advanceCell(fast.cx, 0, 0, shadeChanged);
+        enterCell(steps.cx, 0, 0, shadeChanged);
+
+        EXPECT_EQ(fast.cx->chunks.chunkCount, steps.cx->chunks.chunkCount);
+        EXPECT_EQ(fast.output(), steps.output());
+        EXPECT_EQ(fast.cx->out.lastCode, steps.cx->out.lastCode);
+        EXPECT_EQ(fast.cx->tables.table.currentColumn, steps.cx->tables.table.currentColumn);
+        EXPECT_EQ(fast.cx->tables.borderResetPending, 0u);
+        EXPECT_EQ(steps.cx->tables.borderResetPending, 0u);
+        EXPECT_EQ(fast.cx->tables.borderIdCache[1], steps.cx->tables.borderIdCache[1]);
+      }
+    }
+  }
+}
+
 }  // namespace

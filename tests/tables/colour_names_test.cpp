@@ -60,6 +60,18 @@ const NameCase kNameCases[] = {
     {"NulAfterTheFirstEight", std::string("Dark Sla\0e Grey", 15)},
     {"ReturnFoldsToAHyphen", "Baker\rs Chocolate"},
     {"TwoWordsWithASecondForm", "Bronze II"},
+    // A name's bytes that end within the first eight: the name of exactly
+    // that length, else the longest shorter one.
+    {"ShortNameBeforeAQuote", "red\""},
+    {"ShortNameOfALongerOne", "Gold\""},
+    {"LetterAfterAShortName", "Redx\""},
+    {"SpaceAfterAShortName", "Tan \""},
+    {"ReturnAfterAShortName", "Red\r\""},
+    {"TabAfterAShortName", "Navy\t"},
+    {"HighByteAfterAShortName", "Teal\xE9"},
+    {"SevenLetters", "Magenta"},
+    {"OneLetter", "r\""},
+    {"NameBytesRunPastTheEighth", "Sienna Red"},
     {"NoSuchName", "tealx"},
     {"NoNameAtAll", "zzzzzzzzzz"},
 };
@@ -70,14 +82,20 @@ TEST_P(ColourNameRows, MatchAsThePlainSearchWithAndWithoutEightBytes) {
   const std::string& value = GetParam().value;
   int32_t length = 0;
   const int32_t row = plainRow(value, &length);
-  for (const std::string& tail : {std::string("> and some more text after it"), std::string()}) {
+  // The longest tail leaves a name's whole look-ahead after the value, the
+  // shorter one less of it for the shortest values, none leaves none.
+  const std::string longTail = "> and some more text after it" + std::string(40, ' ');
+  for (const std::string& tail :
+       {longTail, std::string("> and some more text after it"), std::string()}) {
     scantest::WindowContext c("\"" + value + tail);
     InputWindow& w = c.window();
     w.readPtr = c.at(0);
     uint32_t colour = 0;
     const uint8_t* nameEnd = nullptr;
     const int32_t ok = parseColourAt(c.cx(), &colour, &nameEnd);
-    const char* const where = tail.empty() ? "at the end" : "with a tail";
+    const char* const where = tail.empty()                     ? "at the end"
+                              : tail.size() == longTail.size() ? "with a long tail"
+                                                               : "with a tail";
     if (row < 0) {
       EXPECT_EQ(ok, 0) << where;
       continue;

@@ -188,6 +188,15 @@ const WindowEndCase kWindowEndCases[] = {
     {"CommentHidesCells", "<td>a<!--@<td>b-->", 2, {-1}},
     {"CaptionHidesCells", "<td>a<caption@><td>b</caption>", 2, {-1}},
     {"OtherTagsOfTheLettersAreText", "<td>a<code@><!x@><td>b", 3, {-1}},
+    // A closing tag, a line end and the next tag: that tag is taken where
+    // it stands, whatever it is.
+    {"ClosingTagsThenLineEnds",
+     "<td>a</td>\n<td>b</td>\n</tr>\n<tr>\n<td>c</td>\n<td@>d</TD>\n<TD>e",
+     4,
+     {-1}},
+    {"ClosingTagThenAComment", "<td>a</td>\n<!--@<td>b<td>c-->\n<td>d</td>\n", 3, {-1}},
+    {"ClosingTagThenACellWithAWidth", "<td>a</th>\n<td@ width=50>b</td>\n<td>c", 4, {2745, 750}},
+    {"ClosingTagThenTheTablesEnd", "<td>a</td>\n</table>", 1, {-1}},
 };
 
 void PrintTo(const WindowEndCase& c, std::ostream* os) {
@@ -220,6 +229,25 @@ TEST_P(PrescanWindowEnd, CountsTheSameWhereverTheWindowEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Tags, PrescanWindowEnd, ::testing::ValuesIn(kWindowEndCases),
                          htmtest::CaseName());
+
+// Closing tags that a line end and the next tag follow are passed without
+// a search for that tag.  With the table at every offset, the read-ahead
+// mark falls on every byte of such a run for some of them: each row still
+// counts seven cells.
+TEST(PrescanText, ClosingTagsAndLineEndsAtEveryOffset) {
+  std::string rows;
+  for (int32_t r = 0; r < 40; ++r) {
+    rows += "<tr>\n";
+    for (int32_t k = 0; k < 7; ++k) rows += "<td>a</td>\n";
+    rows += "</tr>\n";
+  }
+  for (size_t shift = 0; shift < 120; ++shift) {
+    WindowContext c("<table>" + std::string(shift, ' ') + rows + "</table>");
+    openTable(c);
+    ASSERT_EQ(prescanTable(c.cx()), 1) << "shift " << shift;
+    EXPECT_EQ(c.cx()->tables.table.columnCount, 7) << "shift " << shift;
+  }
+}
 
 // The tags of most cells and rows ("<td>", "</td>" ...) are told by their
 // first bytes while six of them are in the window; nearer the end of the
