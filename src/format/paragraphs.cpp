@@ -165,10 +165,6 @@ int32_t shiftIndent(int32_t indent, int32_t delta) {
   return static_cast<int32_t>(sum);
 }
 
-bool isNumberingStyle(uint8_t style) {
-  return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
-}
-
 void writeStruct(HtmContext* cx, uint8_t op, uint8_t value) {
   if (uint8_t* p = beginToken(cx, TK_STRUCT, 7)) {
     put8(p, op);
@@ -421,10 +417,56 @@ void changeList(HtmContext* cx, uint8_t code) {
   }
 }
 
+namespace {
+
+// writeListItem where every token it writes fits before outLimit: the same
+// tokens in the same order, after one look at the room.  False, with
+// nothing written or changed, where they might not fit.
+bool putListItemHere(HtmContext* cx, int32_t labelIndent, int32_t outdent) {
+  ParagraphState& p = cx->para;
+  WriterState& w = cx->writer;
+  OutputState& o = cx->out;
+  ListLevel* level = currentLevel(cx);
+  const uint8_t style = level != nullptr ? level->style : kBulletStyle;
+  uint8_t label[kLabelCapacity];
+  const bool numbered = isNumberingStyle(style);
+  // A bullet or any other style byte is its own label, in the Western set.
+  uint32_t n = 1;
+  label[0] = style;
+  if (numbered) n = static_cast<uint32_t>(formatLabel(style, level->counter, label));
+  const bool switchSet = !numbered && cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
+  const bool hardBreak = w.lineHasText != 0;
+  const bool text = cx->emitEnabled != 0 && n > 0;
+  const uint32_t need = 2 * kParaSize + kByteSize + (hardBreak ? kBareSize : 0) +
+                        (switchSet ? 2 * kWordSize : 0) + (text ? 9 + n : 0);
+  if (!roomFor(o, need)) return false;
+  putParaHere(o, static_cast<uint32_t>(labelIndent), static_cast<uint32_t>(p.rightIndent),
+              static_cast<uint32_t>(p.firstLineIndent), w.alignByte);
+  if (hardBreak) {
+    putBareHere(o, TK_BREAK);
+    w.paraFlags |= (w.paraFlags & kOneHardBreak) ? kTwoHardBreaks : kOneHardBreak;
+  }
+  if (switchSet) putWordHere(o, TK_CHARSET, HTM_CHARSET_WESTERN);
+  if (text) putTextHere(o, label, n);
+  if (switchSet) putWordHere(o, TK_CHARSET, cx->docCharset);
+  if (level != nullptr)
+    level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
+  p.leftIndent = shiftIndent(labelIndent, outdent);
+  putParaHere(o, static_cast<uint32_t>(p.leftIndent), static_cast<uint32_t>(p.rightIndent),
+              static_cast<uint32_t>(p.firstLineIndent), w.alignByte);
+  putByteHere(o, TK_TAB, 0);
+  return true;
+}
+
+}  // namespace
+
 void writeListItem(HtmContext* cx) {
   ParagraphState& p = cx->para;
   const int32_t outdent = 4320 / divisorPointSize(cx);
-  p.leftIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  const int32_t labelIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  if (putListItemHere(cx, labelIndent, outdent)) return;
+  // Near the end of the reserve each writer decides for its own token.
+  p.leftIndent = labelIndent;
   emitPara(cx);
   if (cx->writer.lineHasText != 0) paraBreak(cx, 0);
 
@@ -442,21 +484,6 @@ void writeListItem(HtmContext* cx) {
     level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
 
   p.leftIndent = shiftIndent(p.leftIndent, outdent);
-  // The paragraph and the tab after the label, with one look at the room:
-  // where both fit they are written as the two writers would write them.
-  OutputState& o = cx->out;
-  constexpr uint32_t kTabSize = 6;
-  if (o.outPtr != nullptr && kParaSize + kTabSize <= static_cast<uint32_t>(o.outLimit - o.outPtr)) {
-    putParaHere(o, static_cast<uint32_t>(p.leftIndent), static_cast<uint32_t>(p.rightIndent),
-                static_cast<uint32_t>(p.firstLineIndent), cx->writer.alignByte);
-    uint8_t* t = o.outPtr;
-    put8(t, TK_TAB);
-    put32(t, kTabSize);
-    put8(t, 0);
-    o.lastCode = TK_TAB;
-    o.outPtr = t;
-    return;
-  }
   emitPara(cx);
   emitByte(cx, TK_TAB, 0);
 }

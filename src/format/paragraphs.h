@@ -66,7 +66,9 @@ void writeListItem(HtmContext* cx);
 void writeStruct(HtmContext* cx, uint8_t op, uint8_t value);
 
 // Is the style byte one of the numbering styles '1', 'A', 'a', 'I', 'i'?
-bool isNumberingStyle(uint8_t style);
+inline bool isNumberingStyle(uint8_t style) {
+  return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
+}
 
 // indent + delta, held at the ends of the 32-bit range: unbalanced tags
 // shift the indents by a step each, and a long enough document must not

@@ -1,9 +1,9 @@
 #include "scan/blocktags.h"
 
 #include "core/context.h"
+#include "format/element_scope.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
-#include "format/styles.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ void preformattedTag(HtmContext* cx, uint8_t code) {
 // block, which ends a hidden paragraph.
 void blockBoundary(HtmContext* cx, uint8_t open) {
   if (open)
-    elementStarts(cx, kElementBlock);
+    elementStartsInline(cx, kElementBlock);
   else
-    elementEnds(cx, kElementBlock);
+    elementEndsInline(cx, kElementBlock);
 }
 
 bool fontStackHolds(const HtmContext* cx, uint8_t setting) {
@@ -72,7 +72,7 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
 
 int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   ParagraphState& p = cx->para;
-  if (open) elementStarts(cx, kElementBlock);
+  if (open) elementStartsInline(cx, kElementBlock);
   readBlockAttrs(cx, 0);
   if (structureMode(cx)) {
     if (open) {
@@ -95,7 +95,7 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   } else if (open || listOpen(cx)) {
     changeList(cx, static_cast<uint8_t>(kind | open));
   }
-  if (!open) elementEnds(cx, kElementList);
+  if (!open) elementEndsInline(cx, kElementList);
   return 1;
 }
 
@@ -138,11 +138,35 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
   }
 }
 
+// The attributes of an item tag in a rendered list, as readItemAttrs and
+// then readTagStyle read them, where the first attribute is one that
+// readItemAttrs does not read (type, start, value, style), or there is none:
+// readItemAttrs would stop on it after the white space, and at a '>' with
+// five bytes in the window readTagStyle does nothing.
+void readItemTagAttrs(HtmContext* cx, uint8_t kind) {
+  InputWindow& w = cx->window;
+  uint8_t* p = w.readPtr;
+  while (p < w.inputEnd && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  if (p < w.inputEnd) {
+    const uint8_t c = *p >= 'A' && *p <= 'Z' ? static_cast<uint8_t>(*p | 0x20) : *p;
+    if (c != 's' && c != 'v' && c != 't') {
+      w.readPtr = p;
+      if (c == '>' && w.inputEnd - p >= 5) return;
+      readTagStyle(cx);
+      return;
+    }
+  }
+  readItemAttrs(cx, kind, 0);
+  // The item reader stops at the first attribute it does not know; a
+  // style after it is still the item's.
+  readTagStyle(cx);
+}
+
 }  // namespace
 
 int32_t paragraphTag(HtmContext* cx, uint8_t open) {
-  const int32_t shown = open ? elementStarts(cx, kElementParagraph) : 0;
-  if (!open) elementEnds(cx, kElementParagraph);
+  const int32_t shown = open ? elementStartsInline(cx, kElementParagraph) : 0;
+  if (!open) elementEndsInline(cx, kElementParagraph);
   if (structureMode(cx) && listOpen(cx)) {
     if (open) {
       writeStruct(cx, kStructItem, 5);
@@ -153,7 +177,7 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
   }
   if (open) {
     readBlockAttrs(cx, open);
-    elementOpened(cx, kElementParagraph, shown);
+    elementOpenedInline(cx, kElementParagraph, shown);
   }
   return 1;
 }
@@ -166,7 +190,7 @@ int32_t lineBreakTag(HtmContext* cx, uint8_t open) {
 
 int32_t ruleTag(HtmContext* cx, uint8_t open) {
   (void)open;
-  elementStarts(cx, kElementBlock);
+  elementStartsInline(cx, kElementBlock);
   paraBreak(cx, 1);
   emitBare(cx, TK_RULE);
   paraBreak(cx, 0);
@@ -177,13 +201,13 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   const uint8_t digit = *cx->window.readPtr;
   if (digit < '1' || digit > '6') return 1;
   const uint8_t n = static_cast<uint8_t>(digit - '1');
-  const int32_t shown = open ? elementStarts(cx, kElementHeading) : 0;
-  if (!open) elementEnds(cx, kElementHeading);
+  const int32_t shown = open ? elementStartsInline(cx, kElementHeading) : 0;
+  if (!open) elementEndsInline(cx, kElementHeading);
   if (!listOpen(cx)) paraBreak(cx, 1);
   if (open) emitWord(cx, TK_HEADING, n + 1u);
   fontAndAttrs(cx, n, open);
   readBlockAttrs(cx, kOpen);
-  if (open) elementOpened(cx, kElementHeading, shown);
+  if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
 }
 
@@ -217,16 +241,16 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
   paraBreak(cx, 1);
   if (open) {
-    const int32_t shown = elementStarts(cx, kElementDivision);
+    const int32_t shown = elementStartsInline(cx, kElementDivision);
     int32_t a = readBlockAttrs(cx, kOpen);
-    elementOpened(cx, kElementDivision, shown);
+    elementOpenedInline(cx, kElementDivision, shown);
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.
     if (a < 0) a = w.alignStack[w.alignDepth] & 0x03;
     setAlignment(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
-  elementEnds(cx, kElementDivision);
+  elementEndsInline(cx, kElementDivision);
   if (w.rtlActive == 1) {
     w.rtlActive = 0;
     emitWord(cx, TK_DIRECTION, 2);
@@ -294,23 +318,20 @@ int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
 // nothing.
 int32_t listItemTag(HtmContext* cx, uint8_t open) {
   if (!open) {
-    elementEnds(cx, kElementItem);
+    elementEndsInline(cx, kElementItem);
     return 1;
   }
-  const int32_t shown = elementStarts(cx, kElementItem);
+  const int32_t shown = elementStartsInline(cx, kElementItem);
   if (structureMode(cx)) {
     readListAttrs(cx, 1);
     paraBreak(cx, 0);
   } else {
     const int32_t d = cx->para.listDepth;
     const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
-    readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
-    // The item reader stops at the first attribute it does not know; a
-    // style after it is still the item's.
-    readTagStyle(cx);
+    readItemTagAttrs(cx, numbered ? kNumberedList : kBulletedList);
     writeListItem(cx);
   }
-  elementOpened(cx, kElementItem, shown);
+  elementOpenedInline(cx, kElementItem, shown);
   cx->writer.lineHasText = 0;
   return 1;
 }
