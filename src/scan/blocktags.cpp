@@ -1,7 +1,8 @@
 #include "scan/blocktags.h"
 
+#include "core/block_writers.h"
 #include "core/context.h"
-#include "format/element_scope.h"
+#include "format/block_inline.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
 
@@ -42,7 +43,7 @@ void preformattedTag(HtmContext* cx, uint8_t code) {
   changeFontStack(cx, code);
   const uint8_t s = static_cast<uint8_t>(styleFlagsOf(cx, setting) | open);
   if (s & 0x7F) setCharAttrs(cx, s);
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   writeTabStops(cx, open ? 9 : 5);
 }
 
@@ -73,7 +74,7 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
 int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   ParagraphState& p = cx->para;
   if (open) elementStartsInline(cx, kElementBlock);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   if (structureMode(cx)) {
     if (open) {
       if (p.listDepth < kListLevels - 1) {
@@ -85,7 +86,7 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
       readListAttrs(cx, 0);
     } else if (listOpen(cx)) {
       emitByte(cx, TK_STRUCT, kStructListEnd);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
       if (p.overflowLevels > 0) {
         --p.overflowLevels;
       } else {
@@ -117,7 +118,7 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
       } else {
         p.leftIndent = shiftIndent(p.leftIndent, -indent);
       }
-      if (w.lineHasText == 1 || !open) paraBreak(cx, 0);
+      if (w.lineHasText == 1 || !open) paraBreakInline(cx, 0);
     }
     if (w.paraFlags & kDefinitionIndent) {
       p.leftIndent = shiftIndent(p.leftIndent, -indent);
@@ -125,15 +126,15 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
     }
   } else {
     if (w.lineHasText == 1) {
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
       w.lineHasText = 0;
     }
     return;
   }
-  emitPara(cx);
+  emitParaInline(cx);
   ++cx->window.readPtr;
   if (w.lineHasText == 1) {
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
     w.lineHasText = 0;
   }
 }
@@ -170,13 +171,13 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
   if (structureMode(cx) && listOpen(cx)) {
     if (open) {
       writeStruct(cx, kStructItem, 5);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
     }
   } else {
-    paraBreak(cx, 1);
+    paraBreakInline(cx, 1);
   }
   if (open) {
-    readBlockAttrs(cx, open);
+    readBlockAttrsInline(cx, open);
     elementOpenedInline(cx, kElementParagraph, shown);
   }
   return 1;
@@ -184,16 +185,16 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
 
 int32_t lineBreakTag(HtmContext* cx, uint8_t open) {
   (void)open;
-  paraBreak(cx, 0);
+  paraBreakInline(cx, 0);
   return 1;
 }
 
 int32_t ruleTag(HtmContext* cx, uint8_t open) {
   (void)open;
   elementStartsInline(cx, kElementBlock);
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   emitBare(cx, TK_RULE);
-  paraBreak(cx, 0);
+  paraBreakInline(cx, 0);
   return 1;
 }
 
@@ -203,10 +204,10 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   const uint8_t n = static_cast<uint8_t>(digit - '1');
   const int32_t shown = open ? elementStartsInline(cx, kElementHeading) : 0;
   if (!open) elementEndsInline(cx, kElementHeading);
-  if (!listOpen(cx)) paraBreak(cx, 1);
+  if (!listOpen(cx)) paraBreakInline(cx, 1);
   if (open) emitWord(cx, TK_HEADING, n + 1u);
   fontAndAttrs(cx, n, open);
-  readBlockAttrs(cx, kOpen);
+  readBlockAttrsInline(cx, kOpen);
   if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
 }
@@ -214,7 +215,7 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
   ParagraphState& p = cx->para;
   blockBoundary(cx, open);
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   const int32_t indent = quoteIndent(cx);
   // A closing tag with no indent to remove adds one.
   if (!open && p.leftIndent != 0) {
@@ -224,25 +225,25 @@ int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
     p.leftIndent = shiftIndent(p.leftIndent, indent);
     p.rightIndent = shiftIndent(p.rightIndent, -indent);
   }
-  readBlockAttrs(cx, 0);
-  emitPara(cx);
+  readBlockAttrsInline(cx, 0);
+  emitParaInline(cx);
   fontAndAttrs(cx, BlockQuoteFont, open);
   return 1;
 }
 
 int32_t centerTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   setAlignment(cx, static_cast<uint8_t>(0x0A | open));
   return 1;
 }
 
 int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   if (open) {
     const int32_t shown = elementStartsInline(cx, kElementDivision);
-    int32_t a = readBlockAttrs(cx, kOpen);
+    int32_t a = readBlockAttrsInline(cx, kOpen);
     elementOpenedInline(cx, kElementDivision, shown);
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.
@@ -256,15 +257,15 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
     emitWord(cx, TK_DIRECTION, 2);
   }
   setAlignment(cx, 0x04);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   return 1;
 }
 
 int32_t addressTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
   fontAndAttrs(cx, AddressFont, open);
-  paraBreak(cx, 0);
-  readBlockAttrs(cx, 0);
+  paraBreakInline(cx, 0);
+  readBlockAttrsInline(cx, 0);
   cx->writer.lineHasText = 0;
   cx->writer.addressMode = open;
   return 1;
@@ -272,10 +273,10 @@ int32_t addressTag(HtmContext* cx, uint8_t open) {
 
 int32_t preTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPreCode | open));
   cx->scan.preMode = open;
-  if (!open) paraBreak(cx, 0);
+  if (!open) paraBreakInline(cx, 0);
   return 1;
 }
 
@@ -284,7 +285,7 @@ int32_t listingTag(HtmContext* cx, uint8_t open) {
   const uint8_t setting = listingSetting(cx, kListingCode, kXmpCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
   cx->scan.listingMode = open;
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   return 1;
 }
 
@@ -292,7 +293,7 @@ int32_t xmpTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
   const uint8_t setting = listingSetting(cx, kXmpCode, kListingCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   cx->scan.listingMode = open;
   return 1;
 }
@@ -300,7 +301,7 @@ int32_t xmpTag(HtmContext* cx, uint8_t open) {
 // Nothing ends plaintext: the rest of the document is text, tags included.
 int32_t plaintextTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPlaintextCode | open));
   cx->scan.plaintextMode = 1;
   return 1;
@@ -324,7 +325,7 @@ int32_t listItemTag(HtmContext* cx, uint8_t open) {
   const int32_t shown = elementStartsInline(cx, kElementItem);
   if (structureMode(cx)) {
     readListAttrs(cx, 1);
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
   } else {
     const int32_t d = cx->para.listDepth;
     const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
@@ -338,7 +339,7 @@ int32_t listItemTag(HtmContext* cx, uint8_t open) {
 
 int32_t definitionListTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   const uint8_t c = *cx->window.readPtr;
   const uint8_t letter = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c | 0x20) : c;
   if (!structureMode(cx)) {
@@ -350,11 +351,11 @@ int32_t definitionListTag(HtmContext* cx, uint8_t open) {
       writeStruct(cx, kStructList, 2);
     } else {
       emitByte(cx, TK_STRUCT, kStructListEnd);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
     }
   } else if ((letter == 'd' || letter == 't') && open) {
     writeStruct(cx, kStructItem, letter == 'd' ? 4 : 3);
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
   }
   return 1;
 }

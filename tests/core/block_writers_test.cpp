@@ -1,0 +1,107 @@
+// The inline forms of paraBreak and emitPara against the writers
+// themselves: from the same state, with the same room before outLimit
+// (none, or no buffer at all, up to ample), they write the same bytes and
+// leave the same break state and last code.
+#include "core/block_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/context.h"
+
+namespace {
+
+constexpr uint8_t kUntouched = 0xEE;
+constexpr int32_t kNoBuffer = -1;
+
+struct WriterState0 {
+  int32_t lineHasText;
+  uint8_t paraFlags;
+  int32_t addressMode;
+};
+
+// What a writer left: the bytes up to outLimit and past it, the break state.
+struct Written {
+  std::vector<uint8_t> bytes;
+  size_t length = 0;  // where outPtr ended
+  uint8_t lastCode = 0;
+  uint8_t paraFlags = 0;
+  int32_t lineHasText = 0;
+  bool operator==(const Written&) const = default;
+};
+
+template <typename Write>
+Written run(const WriterState0& s, int32_t room, Write write) {
+  htmtest::Started doc("");
+  HtmContext* cx = doc.cx;
+  cx->writer.lineHasText = s.lineHasText;
+  cx->writer.paraFlags = s.paraFlags;
+  cx->writer.addressMode = s.addressMode;
+  cx->para.leftIndent = 720;
+  cx->para.rightIndent = 360;
+  cx->para.firstLineIndent = -180;
+  cx->writer.alignByte = 2;
+  Written r;
+  r.bytes.assign(static_cast<size_t>(room < 0 ? 0 : room) + 32, kUntouched);
+  if (room == kNoBuffer) {
+    cx->out.outPtr = cx->out.outStart = cx->out.outEnd = cx->out.outLimit = nullptr;
+  } else {
+    cx->out.outPtr = cx->out.outStart = cx->out.outEnd = r.bytes.data();
+    cx->out.outLimit = r.bytes.data() + room;
+  }
+  cx->out.lastCode = 0x77;
+  write(cx);
+  r.length = cx->out.outPtr == nullptr ? 0 : static_cast<size_t>(cx->out.outPtr - r.bytes.data());
+  r.lastCode = cx->out.lastCode;
+  r.paraFlags = cx->writer.paraFlags;
+  r.lineHasText = cx->writer.lineHasText;
+  return r;
+}
+
+std::string describe(const WriterState0& s, int32_t room) {
+  return "line " + std::to_string(s.lineHasText) + ", flags " + std::to_string(s.paraFlags) +
+         ", address " + std::to_string(s.addressMode) + ", room " + std::to_string(room);
+}
+
+const int32_t kRooms[] = {kNoBuffer, 0, 1, 4, 5, 6, 17, 18, 19, 64};
+
+TEST(BlockWriters, BreaksAsParaBreak) {
+  for (int32_t line : {0, 1, 2}) {
+    for (uint8_t flags : {uint8_t{0}, kOneHardBreak, uint8_t(kOneHardBreak | kTwoHardBreaks),
+                          kTwoHardBreaks, uint8_t(kDefinitionIndent | kOneHardBreak)}) {
+      for (int32_t address : {0, 1}) {
+        for (int32_t room : kRooms) {
+          for (int32_t soft : {0, 1}) {
+            const WriterState0 s{line, flags, address};
+            const Written inline_ =
+                run(s, room, [&](HtmContext* cx) { paraBreakInline(cx, soft); });
+            const Written plain = run(s, room, [&](HtmContext* cx) { paraBreak(cx, soft); });
+            EXPECT_TRUE(inline_ == plain) << describe(s, room) << ", soft " << soft;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(BlockWriters, ParagraphAsEmitPara) {
+  for (int32_t room : kRooms) {
+    const WriterState0 s{1, kOneHardBreak, 0};
+    const Written inline_ = run(s, room, [](HtmContext* cx) { emitParaInline(cx); });
+    const Written plain = run(s, room, [](HtmContext* cx) { emitPara(cx); });
+    EXPECT_TRUE(inline_ == plain) << describe(s, room);
+    // With room the token is there, and nothing past it.
+    if (room >= static_cast<int32_t>(kParaSize)) {
+      EXPECT_EQ(inline_.length, kParaSize);
+      EXPECT_EQ(inline_.bytes[0], TK_PARA);
+      EXPECT_EQ(inline_.bytes[kParaSize], kUntouched);
+    } else {
+      EXPECT_EQ(inline_.length, 0u);
+    }
+  }
+}
+
+}  // namespace
