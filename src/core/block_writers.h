@@ -1,7 +1,8 @@
-// paraBreak and emitPara with their common cases inline, for the handlers
-// of the block tags that come by the thousand: a soft break on a line
-// without text adds nothing, a hard break is one token, and a paragraph
-// token is written in place.  They write what paraBreak and emitPara write.
+// paraBreak, emitPara, writeTabStops and divisorPointSize with their common
+// cases inline, for the handlers of the block tags that come by the
+// thousand: a soft break on a line without text adds nothing, a hard break
+// is one token, and a paragraph token and the tab stops are written in
+// place.  They write what the writers of writers.h and tokens.h write.
 #pragma once
 
 #include <cstdint>
@@ -27,4 +28,32 @@ inline void emitParaInline(HtmContext* cx) {
   putParaHere(o, static_cast<uint32_t>(cx->para.leftIndent),
               static_cast<uint32_t>(cx->para.rightIndent),
               static_cast<uint32_t>(cx->para.firstLineIndent), cx->writer.alignByte);
+}
+
+inline int32_t divisorPointSizeInline(const HtmContext* cx) {
+  return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
+}
+
+// The default tab stops every n quarter inches (at 12 points), from 0 on.
+inline void writeTabStopsInline(HtmContext* cx, int32_t n) {
+  WriterState& w = cx->writer;
+  const int32_t step = n * 1440 / divisorPointSizeInline(cx);
+  w.tabCount = kTabStops;
+  for (int32_t k = 0; k < kTabStops; ++k) {
+    w.tabPositions[k] = k * step;
+    w.tabKinds[k] = 0;
+  }
+  constexpr uint32_t kTabsSize = 9 + 5 * kTabStops;
+  OutputState& o = cx->out;
+  if (!roomFor(o, kTabsSize)) return;
+  uint8_t* p = o.outPtr;
+  put8(p, TK_TABS);
+  put32(p, kTabsSize);
+  put32(p, kTabStops);
+  for (int32_t k = 0; k < kTabStops; ++k) {
+    put8(p, 0);
+    put32(p, static_cast<uint32_t>(k * step));
+  }
+  o.lastCode = TK_TABS;
+  o.outPtr = p;
 }

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/block_writers.h"
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
@@ -157,13 +158,6 @@ void writeStructNumber(HtmContext* cx, uint32_t number, uint8_t style) {
 }
 
 }  // namespace
-
-int32_t shiftIndent(int32_t indent, int32_t delta) {
-  const int64_t sum = static_cast<int64_t>(indent) + delta;
-  if (sum > INT32_MAX) return INT32_MAX;
-  if (sum < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(sum);
-}
 
 void writeStruct(HtmContext* cx, uint8_t op, uint8_t value) {
   if (uint8_t* p = beginToken(cx, TK_STRUCT, 7)) {
@@ -388,7 +382,7 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
 void changeList(HtmContext* cx, uint8_t code) {
   ParagraphState& p = cx->para;
   WriterState& w = cx->writer;
-  const int32_t step = 7200 / divisorPointSize(cx);
+  const int32_t step = 7200 / divisorPointSizeInline(cx);
   if (code & kOpen) {
     if (p.listDepth < kListLevels - 1) {
       if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreak(cx, 0);
@@ -462,7 +456,7 @@ bool putListItemHere(HtmContext* cx, int32_t labelIndent, int32_t outdent) {
 
 void writeListItem(HtmContext* cx) {
   ParagraphState& p = cx->para;
-  const int32_t outdent = 4320 / divisorPointSize(cx);
+  const int32_t outdent = 4320 / divisorPointSizeInline(cx);
   const int32_t labelIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
   if (putListItemHere(cx, labelIndent, outdent)) return;
   // Near the end of the reserve each writer decides for its own token.

@@ -24,7 +24,7 @@ bool listOpen(const HtmContext* cx) {
 
 // The indent of quotations and definitions: a quarter inch at 12 points.
 int32_t quoteIndent(const HtmContext* cx) {
-  return 4320 / divisorPointSize(cx);
+  return 4320 / divisorPointSizeInline(cx);
 }
 
 uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
@@ -44,7 +44,7 @@ void preformattedTag(HtmContext* cx, uint8_t code) {
   const uint8_t s = static_cast<uint8_t>(styleFlagsOf(cx, setting) | open);
   if (s & 0x7F) setCharAttrs(cx, s);
   paraBreakInline(cx, 1);
-  writeTabStops(cx, open ? 9 : 5);
+  writeTabStopsInline(cx, open ? 9 : 5);
 }
 
 // A block tag that cannot hide text of its own still starts or ends a

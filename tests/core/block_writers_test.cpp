@@ -1,7 +1,7 @@
-// The inline forms of paraBreak and emitPara against the writers
-// themselves: from the same state, with the same room before outLimit
-// (none, or no buffer at all, up to ample), they write the same bytes and
-// leave the same break state and last code.
+// The inline forms of paraBreak, emitPara and writeTabStops against the
+// writers themselves: from the same state, with the same room before
+// outLimit (none, or no buffer at all, up to ample), they write the same
+// bytes and leave the same break state, tab stops and last code.
 #include "core/block_writers.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +34,11 @@ struct Written {
 };
 
 template <typename Write>
-Written run(const WriterState0& s, int32_t room, Write write) {
+Written run(const WriterState0& s, int32_t room, Write write, int32_t pointSize = 12,
+            std::vector<int32_t>* tabs = nullptr) {
   htmtest::Started doc("");
   HtmContext* cx = doc.cx;
+  cx->fonts.pointSize = pointSize;
   cx->writer.lineHasText = s.lineHasText;
   cx->writer.paraFlags = s.paraFlags;
   cx->writer.addressMode = s.addressMode;
@@ -58,6 +60,11 @@ Written run(const WriterState0& s, int32_t room, Write write) {
   r.lastCode = cx->out.lastCode;
   r.paraFlags = cx->writer.paraFlags;
   r.lineHasText = cx->writer.lineHasText;
+  if (tabs != nullptr) {
+    tabs->assign(cx->writer.tabPositions, cx->writer.tabPositions + kTabStops);
+    tabs->push_back(cx->writer.tabCount);
+    for (uint8_t kind : cx->writer.tabKinds) tabs->push_back(kind);
+  }
   return r;
 }
 
@@ -66,7 +73,7 @@ std::string describe(const WriterState0& s, int32_t room) {
          ", address " + std::to_string(s.addressMode) + ", room " + std::to_string(room);
 }
 
-const int32_t kRooms[] = {kNoBuffer, 0, 1, 4, 5, 6, 17, 18, 19, 64};
+const int32_t kRooms[] = {kNoBuffer, 0, 1, 4, 5, 6, 17, 18, 19, 64, 83, 84, 85, 200};
 
 TEST(BlockWriters, BreaksAsParaBreak) {
   for (int32_t line : {0, 1, 2}) {
@@ -101,6 +108,34 @@ TEST(BlockWriters, ParagraphAsEmitPara) {
     } else {
       EXPECT_EQ(inline_.length, 0u);
     }
+  }
+}
+
+// The stops of the preformatted elements (9) and after them (5), at point
+// sizes where the body size stands in (0 and below) and where it does not.
+TEST(BlockWriters, TabStopsAsWriteTabStops) {
+  for (int32_t n : {5, 9}) {
+    for (int32_t size : {-3, 0, 1, 10, 12, 22, 1000}) {
+      for (int32_t room : kRooms) {
+        const WriterState0 s{0, 0, 0};
+        std::vector<int32_t> inlineTabs;
+        std::vector<int32_t> plainTabs;
+        const Written inline_ = run(
+            s, room, [&](HtmContext* cx) { writeTabStopsInline(cx, n); }, size, &inlineTabs);
+        const Written plain = run(
+            s, room, [&](HtmContext* cx) { writeTabStops(cx, n); }, size, &plainTabs);
+        EXPECT_TRUE(inline_ == plain) << "n " << n << ", size " << size << ", room " << room;
+        EXPECT_EQ(inlineTabs, plainTabs) << "n " << n << ", size " << size;
+      }
+    }
+  }
+}
+
+TEST(BlockWriters, DivisorAsDivisorPointSize) {
+  for (int32_t size : {-12, -1, 0, 1, 8, 12, 24}) {
+    htmtest::Started doc("");
+    doc.cx->fonts.pointSize = size;
+    EXPECT_EQ(divisorPointSizeInline(doc.cx), divisorPointSize(doc.cx)) << size;
   }
 }
 
