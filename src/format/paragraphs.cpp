@@ -197,7 +197,7 @@ void skipBlockQuiet(InputWindow& w) {
   const __m128i l = _mm_set1_epi8('l');
   const __m128i i = _mm_set1_epi8('i');
   const __m128i t = _mm_set1_epi8('t');
-  const __m128i open = _mm_set1_epi8('<');
+  const __m128i two = _mm_set1_epi8(0x02);
   const __m128i close = _mm_set1_epi8('>');
   // Twenty-one bytes in the window leave the four that a comparison after
   // the fifteenth wants.
@@ -210,7 +210,8 @@ void skipBlockQuiet(InputWindow& w) {
         _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(f, a), _mm_cmpeq_epi8(next, l)),
                                   _mm_and_si128(_mm_cmpeq_epi8(f, d), _mm_cmpeq_epi8(next, i))),
                      _mm_and_si128(_mm_cmpeq_epi8(f, s), _mm_cmpeq_epi8(next, t)));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close));
+    // '<' and '>' are the two bytes that give '>' with bit 1 set.
+    const __m128i ends = _mm_cmpeq_epi8(_mm_or_si128(x, two), close);
     const uint32_t mask =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends))) & 0x7FFFu;
     if (mask != 0) {

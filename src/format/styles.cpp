@@ -295,8 +295,9 @@ namespace {
   while (end - p > 16 + 20) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(x, _mm_set1_epi8('>')), _mm_cmpeq_epi8(x, _mm_set1_epi8('<')))));
+    // '<' and '>' are the two bytes that give '>' with bit 1 set.
+    const uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
     const uint32_t names = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpeq_epi8(x, _mm_set1_epi8('s')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
     const uint32_t stops = ends | names;
@@ -332,17 +333,17 @@ int32_t readTagStyle(HtmContext* cx) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time while the last of them has five after it; the
     // byte it stops on is one of the four, with more than five after it.
+    const __m128i two = _mm_set1_epi8(0x02);
     const __m128i close = _mm_set1_epi8('>');
-    const __m128i open = _mm_set1_epi8('<');
     const __m128i s = _mm_set1_epi8('s');
     const __m128i c = _mm_set1_epi8('c');
     uint8_t* p = w.readPtr;
     const uint8_t* const end = w.inputEnd;
     while (end - p > 20) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
-                       _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
+      // '<' and '>' are the two bytes that give '>' with bit 1 set.
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, two), close),
+                                       _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
         p += __builtin_ctz(mask);

@@ -48,9 +48,9 @@ void skipImageQuiet(InputWindow& w) {
   while (w.inputEnd - w.readPtr > 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
     const __m128i f = _mm_or_si128(x, fold);
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>'))),
-        _mm_cmpeq_epi8(x, _mm_set1_epi8('=')));
+    // '<', '=' and '>' give '?' with the two low bits set, as '?' does: the
+    // loop passes over a '?' it stops on.
+    const __m128i ends = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x03)), _mm_set1_epi8('?'));
     const __m128i names = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('s')), _mm_cmpeq_epi8(f, _mm_set1_epi8('a'))),
         _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('h')), _mm_cmpeq_epi8(f, _mm_set1_epi8('w'))));
