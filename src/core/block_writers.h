@@ -1,8 +1,9 @@
-// paraBreak, emitPara, writeTabStops and divisorPointSize with their common
-// cases inline, for the handlers of the block tags that come by the
+// paraBreak, emitPara, setAlignment, writeTabStops and divisorPointSize with
+// their common cases inline, for the handlers of the block tags that come by the
 // thousand: a soft break on a line without text adds nothing, a hard break
-// is one token, and a paragraph token and the tab stops are written in
-// place.  They write what the writers of writers.h and tokens.h write.
+// is one token, an alignment pushed or popped without a change writes
+// nothing, and a paragraph token and the tab stops are written in place.  They write what the
+// writers of writers.h and tokens.h write.
 #pragma once
 
 #include <cstdint>
@@ -56,4 +57,25 @@ inline void writeTabStopsInline(HtmContext* cx, int32_t n) {
   }
   o.lastCode = TK_TABS;
   o.outPtr = p;
+}
+
+// A push that keeps the alignment in force and a pop of an entry that did
+// not change it only move the stack; the others go to setAlignment.
+inline void setAlignmentInline(HtmContext* cx, uint8_t a) {
+  WriterState& w = cx->writer;
+  if (a & kOpen) {
+    if (w.alignByte == (a & 0x03)) {
+      if (w.alignDepth != kAlignStackSize - 1) ++w.alignDepth;
+      w.alignStack[w.alignDepth] = static_cast<uint8_t>(a & 0x7F);
+      return;
+    }
+  } else {
+    const uint8_t top = w.alignStack[w.alignDepth];
+    if ((top & 0x7C) != (a & 0x7C)) return;
+    if ((top & 0x80) == 0) {
+      if (w.alignDepth > 0) --w.alignDepth;
+      return;
+    }
+  }
+  setAlignment(cx, a);
 }

@@ -234,7 +234,7 @@ int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
 int32_t centerTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
   paraBreakInline(cx, 1);
-  setAlignment(cx, static_cast<uint8_t>(0x0A | open));
+  setAlignmentInline(cx, static_cast<uint8_t>(0x0A | open));
   return 1;
 }
 
@@ -248,7 +248,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.
     if (a < 0) a = w.alignStack[w.alignDepth] & 0x03;
-    setAlignment(cx, static_cast<uint8_t>(a | kOpen | 0x04));
+    setAlignmentInline(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
   elementEndsInline(cx, kElementDivision);
@@ -256,7 +256,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
     w.rtlActive = 0;
     emitWord(cx, TK_DIRECTION, 2);
   }
-  setAlignment(cx, 0x04);
+  setAlignmentInline(cx, 0x04);
   readBlockAttrsInline(cx, 0);
   return 1;
 }

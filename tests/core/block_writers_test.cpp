@@ -131,6 +131,46 @@ TEST(BlockWriters, TabStopsAsWriteTabStops) {
   }
 }
 
+// Pushes and pops of every kind, with the alignment kept or changed, from a
+// stack empty, part full and full, against setAlignment: the same stack,
+// the same alignment and the same paragraph token, if any.
+TEST(BlockWriters, AlignmentAsSetAlignment) {
+  const uint8_t entries[] = {0x04, 0x05, 0x86, 0x08, 0x8B, 0x0A, 0x44, 0xC4};
+  for (uint8_t depth : {uint8_t{0}, uint8_t{3}, uint8_t{kAlignStackSize - 1}}) {
+    for (uint8_t written : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+      for (uint8_t top : entries) {
+        for (uint8_t a : {uint8_t{0x84}, uint8_t{0x85}, uint8_t{0x8A}, uint8_t{0x04}, uint8_t{0x08},
+                          uint8_t{0x0A}}) {
+          std::vector<uint8_t> stacks[2];
+          Written out[2];
+          for (int32_t k = 0; k < 2; ++k) {
+            out[k] = run(WriterState0{0, 0, 0}, 64, [&](HtmContext* cx) {
+              WriterState& w = cx->writer;
+              for (int32_t i = 0; i < kAlignStackSize; ++i) w.alignStack[i] = 0x40;
+              w.alignStack[0] = 0;
+              w.alignDepth = depth;
+              w.alignStack[depth] = top;
+              w.alignByte = written;
+              if (k == 0)
+                setAlignmentInline(cx, a);
+              else
+                setAlignment(cx, a);
+              stacks[k].assign(w.alignStack, w.alignStack + kAlignStackSize);
+              stacks[k].push_back(w.alignDepth);
+              stacks[k].push_back(w.alignByte);
+            });
+          }
+          const std::string what = "depth " + std::to_string(depth) + ", written " +
+                                   std::to_string(written) + ", top " + std::to_string(top) +
+                                   ", a " + std::to_string(a);
+          EXPECT_TRUE(out[0] == out[1]) << what;
+          EXPECT_EQ(stacks[0], stacks[1]) << what;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlockWriters, DivisorAsDivisorPointSize) {
   for (int32_t size : {-12, -1, 0, 1, 8, 12, 24}) {
     htmtest::Started doc("");
