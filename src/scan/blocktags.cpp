@@ -177,7 +177,7 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
     paraBreakInline(cx, 1);
   }
   if (open) {
-    readBlockAttrsInline(cx, open);
+    readBlockAttrsInline(cx, kOpen);
     elementOpenedInline(cx, kElementParagraph, shown);
   }
   return 1;
@@ -207,7 +207,7 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   if (!listOpen(cx)) paraBreakInline(cx, 1);
   if (open) emitWord(cx, TK_HEADING, n + 1u);
   fontAndAttrs(cx, n, open);
-  readBlockAttrsInline(cx, kOpen);
+  readOpeningBlockAttrs(cx);
   if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
 }
@@ -243,7 +243,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
   paraBreakInline(cx, 1);
   if (open) {
     const int32_t shown = elementStartsInline(cx, kElementDivision);
-    int32_t a = readBlockAttrsInline(cx, kOpen);
+    int32_t a = readOpeningBlockAttrs(cx);
     elementOpenedInline(cx, kElementDivision, shown);
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.

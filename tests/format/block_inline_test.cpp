@@ -1,5 +1,6 @@
 // The inline forms of the block tags' format routines against the routines
-// themselves: from the same state they answer the same, write the same
+// themselves (readOpeningBlockAttrs against readBlockAttrs for an opening
+// tag): from the same state they answer the same, write the same
 // bytes and leave the same state, inside and outside hidden text.
 #include "format/block_inline.h"
 
@@ -154,6 +155,45 @@ TEST(BlockInline, BlockAttrsAsTheRoutine) {
               run(s, tag, [&](HtmContext* cx) { return readBlockAttrsInline(cx, flag); });
           const After b = run(s, tag, [&](HtmContext* cx) { return readBlockAttrs(cx, flag); });
           EXPECT_TRUE(a == b) << describe(s) << ", tag \"" << tag << "\", flag " << int(flag);
+        }
+      }
+    }
+  }
+}
+
+// The opening tags' form, which passes over attributes without a name it
+// reads within thirty-two bytes: tags whose end, '<', or pair that may
+// begin align, dir or style (in either case) falls in the first block, the
+// second, or past both, with the window's end near and far.
+TEST(BlockInline, OpeningBlockAttrsAsTheRoutine) {
+  const std::string tags[] = {
+      ">x",
+      " class=\"section\">x",
+      " class=\"highlight-python3 notranslate\">x",
+      " class=\"a\" id=\"abcdefghijklmnopqrstu\">x",
+      " class=\"abcdefghijklmnopqrstuvwxy\">x",
+      " class=\"abcdefghijklmnopqrstuvwxyz\">x",
+      " class=\"x\" align=center>x",
+      " class=\"x\" ALIGN=right>x",
+      " class=\"abcdefghijklmnopqr\" align=right>x",
+      " class=\"x\" dir=rtl>x",
+      " id=a style=\"text-align:center\">x",
+      " class=\"abcdefghijklmnopq\" Style=\"text-align:right\">x",
+      " class=x<b>y",
+      " class=\"abcdefghijklmnopqrstuv\"<b>y",
+      " class=\"last-al di st\">x",
+      " class=\"xx\"\tid=y\n>x",
+  };
+  for (const Setting& s0 : settings()) {
+    for (uint8_t written : {uint8_t{0}, uint8_t{2}}) {
+      Setting s = s0;
+      s.alignByte = written;
+      for (const std::string& tag : tags) {
+        for (size_t tail : {0u, 8u, 40u}) {
+          const std::string window = tag + std::string(tail, 'z');
+          const After a = run(s, window, [](HtmContext* cx) { return readOpeningBlockAttrs(cx); });
+          const After b = run(s, window, [](HtmContext* cx) { return readBlockAttrs(cx, kOpen); });
+          EXPECT_TRUE(a == b) << describe(s) << ", tag \"" << window << "\"";
         }
       }
     }
