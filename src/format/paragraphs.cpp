@@ -415,21 +415,17 @@ void changeList(HtmContext* cx, uint8_t code) {
 namespace {
 
 // writeListItem where every token it writes fits before outLimit: the same
-// tokens in the same order, after one look at the room.  False, with
-// nothing written or changed, where they might not fit.
-bool putListItemHere(HtmContext* cx, int32_t labelIndent, int32_t outdent) {
+// tokens in the same order, after one look at the room, for the label's n
+// bytes (a label in the Western set between a switch to it and one back to
+// the document's set, where the document has a set of its own).  False,
+// with nothing written or changed, where they might not fit.
+[[gnu::always_inline]] inline bool putListItemHere(HtmContext* cx, ListLevel* level,
+                                                   int32_t labelIndent, int32_t outdent,
+                                                   const uint8_t* label, uint32_t n, bool western) {
   ParagraphState& p = cx->para;
   WriterState& w = cx->writer;
   OutputState& o = cx->out;
-  ListLevel* level = currentLevel(cx);
-  const uint8_t style = level != nullptr ? level->style : kBulletStyle;
-  uint8_t label[kLabelCapacity];
-  const bool numbered = isNumberingStyle(style);
-  // A bullet or any other style byte is its own label, in the Western set.
-  uint32_t n = 1;
-  label[0] = style;
-  if (numbered) n = static_cast<uint32_t>(formatLabel(style, level->counter, label));
-  const bool switchSet = !numbered && cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
+  const bool switchSet = western && cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
   const bool hardBreak = w.lineHasText != 0;
   const bool text = cx->emitEnabled != 0 && n > 0;
   const uint32_t need = 2 * kParaSize + kByteSize + (hardBreak ? kBareSize : 0) +
@@ -453,14 +449,10 @@ bool putListItemHere(HtmContext* cx, int32_t labelIndent, int32_t outdent) {
   return true;
 }
 
-}  // namespace
-
-void writeListItem(HtmContext* cx) {
+// Near the end of the reserve each writer decides for its own token.
+[[gnu::noinline]] void writeListItemByWriters(HtmContext* cx, int32_t labelIndent,
+                                              int32_t outdent) {
   ParagraphState& p = cx->para;
-  const int32_t outdent = 4320 / divisorPointSizeInline(cx);
-  const int32_t labelIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
-  if (putListItemHere(cx, labelIndent, outdent)) return;
-  // Near the end of the reserve each writer decides for its own token.
   p.leftIndent = labelIndent;
   emitPara(cx);
   if (cx->writer.lineHasText != 0) paraBreak(cx, 0);
@@ -481,4 +473,31 @@ void writeListItem(HtmContext* cx) {
   p.leftIndent = shiftIndent(p.leftIndent, outdent);
   emitPara(cx);
   emitByte(cx, TK_TAB, 0);
+}
+
+// A numbered item's label is formatted first; out of line, so that the
+// bulleted item, by far the most common, calls nothing.
+[[gnu::noinline]] void writeNumberedItem(HtmContext* cx, ListLevel* level, int32_t labelIndent,
+                                         int32_t outdent) {
+  uint8_t label[kLabelCapacity];
+  const uint32_t n = static_cast<uint32_t>(formatLabel(level->style, level->counter, label));
+  if (putListItemHere(cx, level, labelIndent, outdent, label, n, false)) return;
+  writeListItemByWriters(cx, labelIndent, outdent);
+}
+
+}  // namespace
+
+void writeListItem(HtmContext* cx) {
+  ParagraphState& p = cx->para;
+  const int32_t outdent = 4320 / divisorPointSizeInline(cx);
+  const int32_t labelIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  ListLevel* level = currentLevel(cx);
+  // A bullet or any other style byte is its own label, in the Western set.
+  const uint8_t style = level != nullptr ? level->style : kBulletStyle;
+  if (isNumberingStyle(style)) {
+    writeNumberedItem(cx, level, labelIndent, outdent);
+    return;
+  }
+  if (putListItemHere(cx, level, labelIndent, outdent, &style, 1, true)) return;
+  writeListItemByWriters(cx, labelIndent, outdent);
 }
