@@ -16,7 +16,14 @@ inline void paraBreakInline(HtmContext* cx, int32_t soft) {
   WriterState& w = cx->writer;
   if (soft != 0) {
     if (w.lineHasText != 1) return;
-    paraBreak(cx, soft);
+    // A soft break ends the line, once: after two hard breaks it adds none.
+    if (w.addressMode != 0 || (w.paraFlags & kTwoHardBreaks) != 0) {
+      paraBreak(cx, soft);
+      return;
+    }
+    if (roomFor(cx->out, kBareSize)) putBareHere(cx->out, TK_BREAK);
+    w.paraFlags &= static_cast<uint8_t>(~kOneHardBreak);
+    w.lineHasText = 0;
     return;
   }
   if (roomFor(cx->out, kBareSize)) putBareHere(cx->out, TK_BREAK);
