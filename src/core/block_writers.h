@@ -1,9 +1,9 @@
-// paraBreak, emitPara, setAlignment, writeTabStops and divisorPointSize with
-// their common cases inline, for the handlers of the block tags that come by the
-// thousand: a soft break on a line without text adds nothing, a hard break
-// is one token, an alignment pushed or popped without a change writes
-// nothing, and a paragraph token and the tab stops are written in place.  They write what the
-// writers of writers.h and tokens.h write.
+// paraBreak, emitPara, setAlignment, setCharAttrs, writeTabStops and
+// divisorPointSize with their common cases inline, for the handlers of the block tags that come by
+// the thousand: a soft break on a line without text adds nothing, a hard break is one token, an
+// alignment pushed or popped without a change writes nothing, an attribute opened or closed on top
+// of the stack is one token, and a paragraph token and the tab stops are written in place.  They
+// write what the writers of writers.h and tokens.h write.
 #pragma once
 
 #include <cstdint>
@@ -85,4 +85,36 @@ inline void setAlignmentInline(HtmContext* cx, uint8_t a) {
     }
   }
   setAlignment(cx, a);
+}
+
+// setCharAttrs for one attribute bit: opened, it is pushed (and switched on
+// with a TK_ATTR where it was off); closed where the top entry is the push
+// that switched it on, that entry goes and a TK_ATTR switches it off.  Any
+// other set or close goes to setCharAttrs.
+inline void setCharAttrsInline(HtmContext* cx, uint8_t s) {
+  WriterState& w = cx->writer;
+  const uint8_t b = s & 0x7F;
+  if (b == 0 || (b & (b - 1)) != 0) {
+    setCharAttrs(cx, s);
+    return;
+  }
+  OutputState& o = cx->out;
+  if (s & kOpen) {
+    if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
+    if (w.charAttrs & b) {
+      w.attrStack[w.attrDepth] = b;
+      return;
+    }
+    w.charAttrs |= b;
+    w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
+    if (roomFor(o, kWordSize)) putWordHere(o, TK_ATTR, b + 0x8000u);
+    return;
+  }
+  if (w.attrDepth == 0 || w.attrStack[w.attrDepth] != (b | 0x80)) {
+    setCharAttrs(cx, s);
+    return;
+  }
+  w.charAttrs &= static_cast<uint8_t>(~b);
+  --w.attrDepth;
+  if (roomFor(o, kWordSize)) putWordHere(o, TK_ATTR, b);
 }

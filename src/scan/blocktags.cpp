@@ -34,7 +34,7 @@ uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
 // Enters or leaves a font setting and the character attributes it implies.
 void fontAndAttrs(HtmContext* cx, uint8_t setting, uint8_t open) {
   changeFontStack(cx, static_cast<uint8_t>(setting | open));
-  setCharAttrs(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
+  setCharAttrsInline(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
 }
 
 void preformattedTag(HtmContext* cx, uint8_t code) {

@@ -171,6 +171,57 @@ TEST(BlockWriters, AlignmentAsSetAlignment) {
   }
 }
 
+// Attribute sets and closes of one bit and of several, from stacks whose
+// top is the push that switched the bit on, a push of a bit already on,
+// another bit, or the base, against setCharAttrs.
+TEST(BlockWriters, CharAttrsAsSetCharAttrs) {
+  struct Stack {
+    uint8_t attrs;  // charAttrs
+    std::vector<uint8_t> entries;
+  };
+  const Stack stacks[] = {
+      {0, {0}},
+      {1, {0x81}},  // a base entry that says it switched the bit on
+      {1, {0, 0x81}},
+      {1, {0, 0x81, 0x01}},
+      {3, {0, 0x81, 0x82}},
+      {3, {0, 0x82, 0x81}},
+      {2, {0, 0x82}},
+      {1, {0, 0x82, 0x81}},  // 2 already switched off by a mis-nested close
+      {1, std::vector<uint8_t>(kAttrStackSize, 0x81)},
+  };
+  for (const Stack& st : stacks) {
+    for (uint8_t s : {uint8_t{0x81}, uint8_t{0x01}, uint8_t{0x82}, uint8_t{0x02}, uint8_t{0x83},
+                      uint8_t{0x03}, uint8_t{0x80}, uint8_t{0x00}}) {
+      for (int32_t room : {0, 8, 9, 64}) {
+        std::vector<uint8_t> after[2];
+        Written out[2];
+        for (int32_t k = 0; k < 2; ++k) {
+          out[k] = run(WriterState0{0, 0, 0}, room, [&](HtmContext* cx) {
+            WriterState& w = cx->writer;
+            for (int32_t i = 0; i < kAttrStackSize; ++i) w.attrStack[i] = 0x44;
+            for (size_t i = 0; i < st.entries.size(); ++i) w.attrStack[i] = st.entries[i];
+            w.attrDepth = static_cast<uint8_t>(st.entries.size() - 1);
+            w.charAttrs = st.attrs;
+            if (k == 0)
+              setCharAttrsInline(cx, s);
+            else
+              setCharAttrs(cx, s);
+            after[k].assign(w.attrStack, w.attrStack + kAttrStackSize);
+            after[k].push_back(w.attrDepth);
+            after[k].push_back(w.charAttrs);
+          });
+        }
+        const std::string what = "stack of " + std::to_string(st.entries.size()) + ", attrs " +
+                                 std::to_string(st.attrs) + ", s " + std::to_string(s) + ", room " +
+                                 std::to_string(room);
+        EXPECT_TRUE(out[0] == out[1]) << what;
+        EXPECT_EQ(after[0], after[1]) << what;
+      }
+    }
+  }
+}
+
 TEST(BlockWriters, DivisorAsDivisorPointSize) {
   for (int32_t size : {-12, -1, 0, 1, 8, 12, 24}) {
     htmtest::Started doc("");
