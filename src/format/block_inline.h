@@ -5,7 +5,7 @@
 //   elementStarts, elementOpened, elementEnds: outside a stretch of hidden
 //     text, nearly always, none of them has anything to do but answer;
 //   readBlockAttrs: a tag without attributes (or a call that reads none),
-//     or whose attributes up to its '>' within thirty-two bytes hold no
+//     or whose attributes up to its '>' within sixty-four bytes hold no
 //     align, dir or style, keeps the alignment in force, and most often
 //     that is the one written.
 #pragma once
@@ -60,24 +60,25 @@ inline void elementEndsInline(HtmContext* cx, uint8_t element) {
 }
 #endif
 
-// The tag's '>' where it lies within the thirty-two bytes from p with no
-// '<' and no pair that may begin a name before it, and thirty-seven bytes
-// lie before `end` (so that the byte-by-byte scan would refill nothing on
-// the way); else null, and readBlockAttrs decides.
+// The tag's '>' where it lies within the sixty-four bytes from p with no
+// '<' and no pair that may begin a name before it, and sixty-nine bytes lie
+// before `end` (so that the byte-by-byte scan would refill nothing on the
+// way); else null, and readBlockAttrs decides.
 [[gnu::always_inline]] inline const uint8_t* plainBlockAttrsEnd(const uint8_t* p,
                                                                 const uint8_t* end) {
 #if defined(__SSE2__)
-  if (end - p < 37) return nullptr;
-  uint32_t endsLow = 0;
-  uint32_t endsHigh = 0;
-  const uint32_t namesLow = blockStopsOf16(p, &endsLow);
-  const uint32_t namesHigh = blockStopsOf16(p + 16, &endsHigh);
-  const uint32_t ends = endsLow | endsHigh << 16;
-  if (ends == 0) return nullptr;
-  const uint32_t first = ends & (0u - ends);
-  if (((namesLow | namesHigh << 16) & (first - 1)) != 0) return nullptr;
-  const uint8_t* const e = p + __builtin_ctz(ends);
-  return *e == '>' ? e : nullptr;
+  if (end - p < 69) return nullptr;
+  for (int32_t at = 0; at < 64; at += 16) {
+    uint32_t ends = 0;
+    const uint32_t names = blockStopsOf16(p + at, &ends);
+    if (ends != 0) {
+      if ((names & ((ends & (0u - ends)) - 1)) != 0) return nullptr;
+      const uint8_t* const e = p + at + __builtin_ctz(ends);
+      return *e == '>' ? e : nullptr;
+    }
+    if (names != 0) return nullptr;
+  }
+  return nullptr;
 #else
   (void)p;
   (void)end;
@@ -96,7 +97,7 @@ inline int32_t readBlockAttrsInline(HtmContext* cx, uint8_t openFlag) {
 }
 
 // readBlockAttrs(cx, kOpen) for the opening tags of divisions and headings,
-// whose attributes are most often a class or an id: passed
+// whose attributes are most often a class, a role or an id: passed
 // over to the '>' at once where they hold no name it reads, after which
 // readBlockAttrs would do at the '>' what it does for a tag without
 // attributes.

@@ -162,9 +162,9 @@ TEST(BlockInline, BlockAttrsAsTheRoutine) {
 }
 
 // The opening tags' form, which passes over attributes without a name it
-// reads within thirty-two bytes: tags whose end, '<', or pair that may
-// begin align, dir or style (in either case) falls in the first block, the
-// second, or past both, with the window's end near and far.
+// reads within sixty-four bytes: tags whose end, '<', or pair that may
+// begin align, dir or style (in either case) falls in each of the four
+// blocks or past them, with the window's end near and far.
 TEST(BlockInline, OpeningBlockAttrsAsTheRoutine) {
   const std::string tags[] = {
       ">x",
@@ -183,13 +183,19 @@ TEST(BlockInline, OpeningBlockAttrsAsTheRoutine) {
       " class=\"abcdefghijklmnopqrstuv\"<b>y",
       " class=\"last-al di st\">x",
       " class=\"xx\"\tid=y\n>x",
+      " class=\"related\" role=\"navigation\" aria-label=\"related navigation\">x",
+      " class=\"related\" role=\"navigation\" aria-label=\"related navigatio\">x",
+      " class=\"related\" role=\"navigation\" aria-label=\"related n\" dir=rtl>x",
+      " class=\"related\" role=\"navigation\" aria-label=\"r\" <b>x",
+      " class=\"related\" role=\"navigation\" aria-label=\"related\" style=\"text-align:right\">x",
+      " class=\"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefgh\">x",
   };
   for (const Setting& s0 : settings()) {
     for (uint8_t written : {uint8_t{0}, uint8_t{2}}) {
       Setting s = s0;
       s.alignByte = written;
       for (const std::string& tag : tags) {
-        for (size_t tail : {0u, 8u, 40u}) {
+        for (size_t tail : {0u, 8u, 40u, 80u}) {
           const std::string window = tag + std::string(tail, 'z');
           const After a = run(s, window, [](HtmContext* cx) { return readOpeningBlockAttrs(cx); });
           const After b = run(s, window, [](HtmContext* cx) { return readBlockAttrs(cx, kOpen); });
