@@ -386,14 +386,14 @@ void changeList(HtmContext* cx, uint8_t code) {
   const int32_t step = 7200 / divisorPointSizeInline(cx);
   if (code & kOpen) {
     if (p.listDepth < kListLevels - 1) {
-      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreak(cx, 0);
+      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreakInline(cx, 0);
       ++p.listDepth;
       readItemAttrs(cx, code & 0x7F, 1);
     } else {
       ++p.overflowLevels;  // shares level 9; its closing tag must not leave level 9
     }
     p.leftIndent = shiftIndent(p.leftIndent, step);
-    emitPara(cx);
+    emitParaInline(cx);
     return;
   }
   if (p.overflowLevels > 0) {
@@ -403,11 +403,11 @@ void changeList(HtmContext* cx, uint8_t code) {
   }
   // Only an indent that is already 0 stays 0; any other loses the whole step.
   if (p.leftIndent != 0) p.leftIndent = shiftIndent(p.leftIndent, -step);
-  emitPara(cx);
+  emitParaInline(cx);
   if (p.listDepth == -1) {
-    paraBreak(cx, w.lineHasText != 0 ? 1 : 0);
+    paraBreakInline(cx, w.lineHasText != 0 ? 1 : 0);
   } else if (w.lineHasText != 0) {
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
     w.lineHasText = 0;
   }
 }
