@@ -144,10 +144,12 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
 // readItemAttrs does not read (type, start, value, style), or there is none:
 // readItemAttrs would stop on it after the white space, and at a '>' with
 // five bytes in the window readTagStyle does nothing.
-void readItemTagAttrs(HtmContext* cx, uint8_t kind) {
+void readItemTagAttrs(HtmContext* cx) {
   InputWindow& w = cx->window;
   uint8_t* p = w.readPtr;
-  while (p < w.inputEnd && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  // Most item tags have no attributes.
+  if (w.inputEnd - p >= 5 && *p == '>') return;
+  while (p < w.inputEnd && *p <= 0x20 && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
   if (p < w.inputEnd) {
     const uint8_t c = *p >= 'A' && *p <= 'Z' ? static_cast<uint8_t>(*p | 0x20) : *p;
     if (c != 's' && c != 'v' && c != 't') {
@@ -157,7 +159,9 @@ void readItemTagAttrs(HtmContext* cx, uint8_t kind) {
       return;
     }
   }
-  readItemAttrs(cx, kind, 0);
+  const int32_t d = cx->para.listDepth;
+  const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
+  readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
   // The item reader stops at the first attribute it does not know; a
   // style after it is still the item's.
   readTagStyle(cx);
@@ -327,9 +331,7 @@ int32_t listItemTag(HtmContext* cx, uint8_t open) {
     readListAttrs(cx, 1);
     paraBreakInline(cx, 0);
   } else {
-    const int32_t d = cx->para.listDepth;
-    const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
-    readItemTagAttrs(cx, numbered ? kNumberedList : kBulletedList);
+    readItemTagAttrs(cx);
     writeListItem(cx);
   }
   elementOpenedInline(cx, kElementItem, shown);
