@@ -17,8 +17,9 @@ namespace {
 
 struct ItemAttrCase {
   const char* name;
-  const char* attrs;  // what follows "<li" up to the tag's end, '>' included
-  const char* after;  // the document after the item tag
+  const char* attrs;    // what follows "<li" up to the tag's end, '>' included
+  const char* after;    // the document after the item tag
+  bool hidesB = false;  // the tag's style hides the item's text "b"
 };
 
 class ItemAttrs : public ::testing::TestWithParam<ItemAttrCase> {
@@ -37,6 +38,9 @@ TEST_P(ItemAttrs, ReadAsTheItemReaderReadsThem) {
       const std::string listing = htmtest::body(fast, flags);
       EXPECT_EQ(listing, htmtest::body(plain, flags)) << fast;
       EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+      if (GetParam().hidesB) {
+        EXPECT_EQ(listing.find("TEXT \"b"), std::string::npos) << listing;
+      }
     }
   }
 }
@@ -46,11 +50,11 @@ const ItemAttrCase kItemAttrCases[] = {
     {"a space before the end", " >", "b</ul>c"},
     {"a class", " class=\"toctree-l1\">", "b</ul>c"},
     {"white space of every kind before a class", " \t\r\n class=x>", "b</ul>c"},
-    {"a style after a class hides the item", " class=x style=\"display:none\">", "b</ul>c"},
-    {"a style after an unquoted id", " id=s1 style=\"display: none\">", "b</li><li>c</ul>d"},
+    {"a style after a class hides the item", " class=x style=\"display:none\">", "b</ul>c", true},
+    {"a style after an unquoted id", " id=s1 style=\"display: none\">", "b</li><li>c</ul>d", true},
     {"an upper-case class", " CLASS=\"X\">", "b</ul>c"},
     {"a style that aligns", " class=r style=\"text-align: right\">", "b</ul>c"},
-    {"a style first", " style=\"display:none\">", "b</ul>c"},
+    {"a style first", " style=\"display:none\">", "b</ul>c", true},
     {"a value first", " value=3 class=x>", "b<li>c</ul>d"},
     {"a start first", " START=5>", "b<li>c</ul>d"},
     {"a start after a class", " class=x start=5>", "b<li>c</ul>d"},
