@@ -386,7 +386,8 @@ void changeList(HtmContext* cx, uint8_t code) {
   const int32_t step = 7200 / divisorPointSizeInline(cx);
   if (code & kOpen) {
     if (p.listDepth < kListLevels - 1) {
-      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreakInline(cx, 0);
+      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0)
+        paraBreakInline(cx, 0);
       ++p.listDepth;
       readItemAttrs(cx, code & 0x7F, 1);
     } else {
