@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/context.h"
 #include "core/tokens.h"
@@ -42,26 +43,30 @@ inline int32_t divisorPointSizeInline(const HtmContext* cx) {
   return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
 }
 
-// The default tab stops every n quarter inches (at 12 points), from 0 on.
+// The default tab stops every n quarter inches (at 12 points), from 0 on:
+// the stops and the token's operands in one pass.
 inline void writeTabStopsInline(HtmContext* cx, int32_t n) {
   WriterState& w = cx->writer;
   const int32_t step = n * 1440 / divisorPointSizeInline(cx);
   w.tabCount = kTabStops;
-  for (int32_t k = 0; k < kTabStops; ++k) {
-    w.tabPositions[k] = k * step;
-    w.tabKinds[k] = 0;
-  }
+  std::memset(w.tabKinds, 0, sizeof w.tabKinds);
   constexpr uint32_t kTabsSize = 9 + 5 * kTabStops;
   OutputState& o = cx->out;
-  if (!roomFor(o, kTabsSize)) return;
-  uint8_t* p = o.outPtr;
-  put8(p, TK_TABS);
-  put32(p, kTabsSize);
-  put32(p, kTabStops);
-  for (int32_t k = 0; k < kTabStops; ++k) {
-    put8(p, 0);
-    put32(p, static_cast<uint32_t>(k * step));
+  uint8_t* p = roomFor(o, kTabsSize) ? o.outPtr : nullptr;
+  if (p != nullptr) {
+    put8(p, TK_TABS);
+    put32(p, kTabsSize);
+    put32(p, kTabStops);
   }
+  int32_t position = 0;
+  for (int32_t k = 0; k < kTabStops; ++k, position += step) {
+    w.tabPositions[k] = position;
+    if (p != nullptr) {
+      put8(p, 0);
+      put32(p, static_cast<uint32_t>(position));
+    }
+  }
+  if (p == nullptr) return;
   o.lastCode = TK_TABS;
   o.outPtr = p;
 }
