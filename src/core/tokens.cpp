@@ -33,11 +33,7 @@ void emitText(HtmContext* cx, const uint8_t* bytes, uint32_t n) {
 }
 
 void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize) {
-  if (uint8_t* p = beginToken(cx, TK_FONT, 13)) {
-    put32(p, fontId);
-    put32(p, pointSize);
-    endToken(cx, p);
-  }
+  putFont(cx->out, fontId, pointSize);
 }
 
 void emitPara(HtmContext* cx) {

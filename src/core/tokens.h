@@ -132,6 +132,53 @@ inline void putParaHere(OutputState& o, uint32_t left, uint32_t right, uint32_t 
   o.lastCode = TK_PARA;
   o.outPtr = p;
 }
+// Tokens of five, six and nine bytes at outPtr (TK_BREAK; TK_TAB; TK_CHARSET,
+// TK_ATTR...), for a caller that knows they end before outLimit.
+inline constexpr uint32_t kBareSize = 5;
+inline constexpr uint32_t kByteSize = 6;
+inline constexpr uint32_t kWordSize = 9;
+inline void putBareHere(OutputState& o, uint8_t code) {
+  uint8_t* p = o.outPtr;
+  put8(p, code);
+  put32(p, kBareSize);
+  o.lastCode = code;
+  o.outPtr = p;
+}
+inline void putByteHere(OutputState& o, uint8_t code, uint8_t v) {
+  uint8_t* p = o.outPtr;
+  put8(p, code);
+  put32(p, kByteSize);
+  put8(p, v);
+  o.lastCode = code;
+  o.outPtr = p;
+}
+inline void putWordHere(OutputState& o, uint8_t code, uint32_t v) {
+  uint8_t* p = o.outPtr;
+  put8(p, code);
+  put32(p, kWordSize);
+  put32(p, v);
+  o.lastCode = code;
+  o.outPtr = p;
+}
+// A TK_FONT token (the host's font id, the point size) at outPtr.
+inline constexpr uint32_t kFontSize = 13;
+inline void putFontHere(OutputState& o, uint32_t fontId, uint32_t pointSize) {
+  uint8_t* p = o.outPtr;
+  put8(p, TK_FONT);
+  put32(p, kFontSize);
+  put32(p, fontId);
+  put32(p, pointSize);
+  o.lastCode = TK_FONT;
+  o.outPtr = p;
+}
+// Is there a buffer, with n bytes of room before outLimit?
+inline bool roomFor(const OutputState& o, uint32_t n) {
+  return o.outPtr != nullptr && n <= static_cast<uint32_t>(o.outLimit - o.outPtr);
+}
+// emitFont on the output record, inline for the font stacks.
+inline void putFont(OutputState& o, uint32_t fontId, uint32_t pointSize) {
+  if (roomFor(o, kFontSize)) putFontHere(o, fontId, pointSize);
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
   putTextHere(o, bytes, n);

@@ -156,17 +156,38 @@ namespace {
   s.styleFlags = fallback.styleFlags;
 }
 
-// The font tags open and close settings far more often than anything else
-// applies one, so the stack routines below take this body inline.
-inline void applySetting(HtmContext* cx, int32_t code) {
+// Writes the font of a setting that is loaded (or the face setting): its
+// id and its point size at the size level in force.  The font tags open
+// and close settings far more often than anything else applies one, so
+// the stack routines take this inline.
+inline void applyLoaded(HtmContext* cx, int32_t code) {
   FontState& f = cx->fonts;
-  FontSetting& s = f.settings[code & 0x0F];
-  if (code != FaceFont && s.fontId == kFontNotLoaded) loadOrFallBack(cx, code);
+  const FontSetting& s = f.settings[code & 0x0F];
   int32_t level = f.sizeStack[f.sizeDepth] & 0x7F;
   if (level > 7) level = 7;
   const uint32_t fontId = code == FaceFont ? f.fontStack[f.fontDepth].faceId : s.fontId;
   f.pointSize = s.pointSize + kLevelAdjust[level];
-  emitFont(cx, fontId, static_cast<uint32_t>(f.pointSize));
+  putFont(cx->out, fontId, static_cast<uint32_t>(f.pointSize));
+}
+
+bool needsLoad(const HtmContext* cx, int32_t code) {
+  return code != FaceFont && cx->fonts.settings[code & 0x0F].fontId == kFontNotLoaded;
+}
+
+// A setting used for the first time: loaded (or given the fallback's
+// values), then applied; out of line, so that the stack routines' common
+// path calls nothing.
+[[gnu::noinline]] void loadAndApply(HtmContext* cx, int32_t code) {
+  loadOrFallBack(cx, code);
+  applyLoaded(cx, code);
+}
+
+inline void applySetting(HtmContext* cx, int32_t code) {
+  if (needsLoad(cx, code)) {
+    loadAndApply(cx, code);
+    return;
+  }
+  applyLoaded(cx, code);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/block_writers.h"
 #include "core/context.h"
 #include "format/labels.h"
 #include "input/names.h"
@@ -158,17 +159,6 @@ void writeStructNumber(HtmContext* cx, uint32_t number, uint8_t style) {
 
 }  // namespace
 
-int32_t shiftIndent(int32_t indent, int32_t delta) {
-  const int64_t sum = static_cast<int64_t>(indent) + delta;
-  if (sum > INT32_MAX) return INT32_MAX;
-  if (sum < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(sum);
-}
-
-bool isNumberingStyle(uint8_t style) {
-  return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
-}
-
 void writeStruct(HtmContext* cx, uint8_t op, uint8_t value) {
   if (uint8_t* p = beginToken(cx, TK_STRUCT, 7)) {
     put8(p, op);
@@ -207,7 +197,7 @@ void skipBlockQuiet(InputWindow& w) {
   const __m128i l = _mm_set1_epi8('l');
   const __m128i i = _mm_set1_epi8('i');
   const __m128i t = _mm_set1_epi8('t');
-  const __m128i open = _mm_set1_epi8('<');
+  const __m128i two = _mm_set1_epi8(0x02);
   const __m128i close = _mm_set1_epi8('>');
   // Twenty-one bytes in the window leave the four that a comparison after
   // the fifteenth wants.
@@ -220,7 +210,8 @@ void skipBlockQuiet(InputWindow& w) {
         _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(f, a), _mm_cmpeq_epi8(next, l)),
                                   _mm_and_si128(_mm_cmpeq_epi8(f, d), _mm_cmpeq_epi8(next, i))),
                      _mm_and_si128(_mm_cmpeq_epi8(f, s), _mm_cmpeq_epi8(next, t)));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, open), _mm_cmpeq_epi8(x, close));
+    // '<' and '>' are the two bytes that give '>' with bit 1 set.
+    const __m128i ends = _mm_cmpeq_epi8(_mm_or_si128(x, two), close);
     const uint32_t mask =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(names, ends))) & 0x7FFFu;
     if (mask != 0) {
@@ -392,17 +383,18 @@ void readItemAttrs(HtmContext* cx, int32_t kind, int32_t atListStart) {
 void changeList(HtmContext* cx, uint8_t code) {
   ParagraphState& p = cx->para;
   WriterState& w = cx->writer;
-  const int32_t step = 7200 / divisorPointSize(cx);
+  const int32_t step = 7200 / divisorPointSizeInline(cx);
   if (code & kOpen) {
     if (p.listDepth < kListLevels - 1) {
-      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0) paraBreak(cx, 0);
+      if (cx->tables.tableDepth == -1 && p.listDepth == -1 && w.lineHasText != 0)
+        paraBreakInline(cx, 0);
       ++p.listDepth;
       readItemAttrs(cx, code & 0x7F, 1);
     } else {
       ++p.overflowLevels;  // shares level 9; its closing tag must not leave level 9
     }
     p.leftIndent = shiftIndent(p.leftIndent, step);
-    emitPara(cx);
+    emitParaInline(cx);
     return;
   }
   if (p.overflowLevels > 0) {
@@ -412,19 +404,57 @@ void changeList(HtmContext* cx, uint8_t code) {
   }
   // Only an indent that is already 0 stays 0; any other loses the whole step.
   if (p.leftIndent != 0) p.leftIndent = shiftIndent(p.leftIndent, -step);
-  emitPara(cx);
+  emitParaInline(cx);
   if (p.listDepth == -1) {
-    paraBreak(cx, w.lineHasText != 0 ? 1 : 0);
+    paraBreakInline(cx, w.lineHasText != 0 ? 1 : 0);
   } else if (w.lineHasText != 0) {
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
     w.lineHasText = 0;
   }
 }
 
-void writeListItem(HtmContext* cx) {
+namespace {
+
+// writeListItem where every token it writes fits before outLimit: the same
+// tokens in the same order, after one look at the room, for the label's n
+// bytes (a label in the Western set between a switch to it and one back to
+// the document's set, where the document has a set of its own).  False,
+// with nothing written or changed, where they might not fit.
+[[gnu::always_inline]] inline bool putListItemHere(HtmContext* cx, ListLevel* level,
+                                                   int32_t labelIndent, int32_t outdent,
+                                                   const uint8_t* label, uint32_t n, bool western) {
   ParagraphState& p = cx->para;
-  const int32_t outdent = 4320 / divisorPointSize(cx);
-  p.leftIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  WriterState& w = cx->writer;
+  OutputState& o = cx->out;
+  const bool switchSet = western && cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN;
+  const bool hardBreak = w.lineHasText != 0;
+  const bool text = cx->emitEnabled != 0 && n > 0;
+  const uint32_t need = 2 * kParaSize + kByteSize + (hardBreak ? kBareSize : 0) +
+                        (switchSet ? 2 * kWordSize : 0) + (text ? 9 + n : 0);
+  if (!roomFor(o, need)) return false;
+  putParaHere(o, static_cast<uint32_t>(labelIndent), static_cast<uint32_t>(p.rightIndent),
+              static_cast<uint32_t>(p.firstLineIndent), w.alignByte);
+  if (hardBreak) {
+    putBareHere(o, TK_BREAK);
+    w.paraFlags |= (w.paraFlags & kOneHardBreak) ? kTwoHardBreaks : kOneHardBreak;
+  }
+  if (switchSet) putWordHere(o, TK_CHARSET, HTM_CHARSET_WESTERN);
+  if (text) putTextHere(o, label, n);
+  if (switchSet) putWordHere(o, TK_CHARSET, cx->docCharset);
+  if (level != nullptr)
+    level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
+  p.leftIndent = shiftIndent(labelIndent, outdent);
+  putParaHere(o, static_cast<uint32_t>(p.leftIndent), static_cast<uint32_t>(p.rightIndent),
+              static_cast<uint32_t>(p.firstLineIndent), w.alignByte);
+  putByteHere(o, TK_TAB, 0);
+  return true;
+}
+
+// Near the end of the reserve each writer decides for its own token.
+[[gnu::noinline]] void writeListItemByWriters(HtmContext* cx, int32_t labelIndent,
+                                              int32_t outdent) {
+  ParagraphState& p = cx->para;
+  p.leftIndent = labelIndent;
   emitPara(cx);
   if (cx->writer.lineHasText != 0) paraBreak(cx, 0);
 
@@ -442,21 +472,33 @@ void writeListItem(HtmContext* cx) {
     level->counter = static_cast<int32_t>(static_cast<uint32_t>(level->counter) + 1u);
 
   p.leftIndent = shiftIndent(p.leftIndent, outdent);
-  // The paragraph and the tab after the label, with one look at the room:
-  // where both fit they are written as the two writers would write them.
-  OutputState& o = cx->out;
-  constexpr uint32_t kTabSize = 6;
-  if (o.outPtr != nullptr && kParaSize + kTabSize <= static_cast<uint32_t>(o.outLimit - o.outPtr)) {
-    putParaHere(o, static_cast<uint32_t>(p.leftIndent), static_cast<uint32_t>(p.rightIndent),
-                static_cast<uint32_t>(p.firstLineIndent), cx->writer.alignByte);
-    uint8_t* t = o.outPtr;
-    put8(t, TK_TAB);
-    put32(t, kTabSize);
-    put8(t, 0);
-    o.lastCode = TK_TAB;
-    o.outPtr = t;
-    return;
-  }
   emitPara(cx);
   emitByte(cx, TK_TAB, 0);
+}
+
+// A numbered item's label is formatted first; out of line, so that the
+// bulleted item, by far the most common, calls nothing.
+[[gnu::noinline]] void writeNumberedItem(HtmContext* cx, ListLevel* level, int32_t labelIndent,
+                                         int32_t outdent) {
+  uint8_t label[kLabelCapacity];
+  const uint32_t n = static_cast<uint32_t>(formatLabel(level->style, level->counter, label));
+  if (putListItemHere(cx, level, labelIndent, outdent, label, n, false)) return;
+  writeListItemByWriters(cx, labelIndent, outdent);
+}
+
+}  // namespace
+
+void writeListItem(HtmContext* cx) {
+  ParagraphState& p = cx->para;
+  const int32_t outdent = 4320 / divisorPointSizeInline(cx);
+  const int32_t labelIndent = p.leftIndent > outdent ? p.leftIndent - outdent : 0;
+  ListLevel* level = currentLevel(cx);
+  // A bullet or any other style byte is its own label, in the Western set.
+  const uint8_t style = level != nullptr ? level->style : kBulletStyle;
+  if (isNumberingStyle(style)) {
+    writeNumberedItem(cx, level, labelIndent, outdent);
+    return;
+  }
+  if (putListItemHere(cx, level, labelIndent, outdent, &style, 1, true)) return;
+  writeListItemByWriters(cx, labelIndent, outdent);
 }

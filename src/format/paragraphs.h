@@ -7,6 +7,7 @@
 // followed by a tab).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 struct HtmContext;
@@ -66,9 +67,16 @@ void writeListItem(HtmContext* cx);
 void writeStruct(HtmContext* cx, uint8_t op, uint8_t value);
 
 // Is the style byte one of the numbering styles '1', 'A', 'a', 'I', 'i'?
-bool isNumberingStyle(uint8_t style);
+inline bool isNumberingStyle(uint8_t style) {
+  return style == '1' || style == 'A' || style == 'a' || style == 'I' || style == 'i';
+}
 
 // indent + delta, held at the ends of the 32-bit range: unbalanced tags
 // shift the indents by a step each, and a long enough document must not
 // carry them round.
-int32_t shiftIndent(int32_t indent, int32_t delta);
+inline int32_t shiftIndent(int32_t indent, int32_t delta) {
+  const int64_t sum = static_cast<int64_t>(indent) + delta;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}

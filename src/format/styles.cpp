@@ -295,8 +295,9 @@ namespace {
   while (end - p > 16 + 20) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(x, _mm_set1_epi8('>')), _mm_cmpeq_epi8(x, _mm_set1_epi8('<')))));
+    // '<' and '>' are the two bytes that give '>' with bit 1 set.
+    const uint32_t ends = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
     const uint32_t names = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpeq_epi8(x, _mm_set1_epi8('s')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
     const uint32_t stops = ends | names;
@@ -318,12 +319,10 @@ namespace {
   return false;
 }
 
-}  // namespace
-
-int32_t readTagStyle(HtmContext* cx) {
+// readTagStyle's loop, from readPtr on: the bytes one at a time where the
+// pass over plain attributes stopped or would not go.
+[[gnu::noinline]] int32_t readStyleFrom(HtmContext* cx) {
   InputWindow& w = cx->window;
-  // Most tags have no style attribute, and nothing that might begin one.
-  if (passPlainAttrs(w)) return *w.readPtr == '>' ? 1 : 0;
   for (;;) {
     // With five bytes in the window haveTagBytes would do nothing; and the
     // bytes that are neither an end nor the start of a name are stepped over
@@ -332,17 +331,17 @@ int32_t readTagStyle(HtmContext* cx) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time while the last of them has five after it; the
     // byte it stops on is one of the four, with more than five after it.
+    const __m128i two = _mm_set1_epi8(0x02);
     const __m128i close = _mm_set1_epi8('>');
-    const __m128i open = _mm_set1_epi8('<');
     const __m128i s = _mm_set1_epi8('s');
     const __m128i c = _mm_set1_epi8('c');
     uint8_t* p = w.readPtr;
     const uint8_t* const end = w.inputEnd;
     while (end - p > 20) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, close), _mm_cmpeq_epi8(x, open)),
-                       _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
+      // '<' and '>' are the two bytes that give '>' with bit 1 set.
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, two), close),
+                                       _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, c)));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
       if (mask != 0) {
         p += __builtin_ctz(mask);
@@ -372,6 +371,61 @@ int32_t readTagStyle(HtmContext* cx) {
   }
 }
 
+}  // namespace
+
+int32_t readTagStyle(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  // Most tags have no style attribute, and nothing that might begin one.
+  if (passPlainAttrs(w)) return *w.readPtr == '>' ? 1 : 0;
+  return readStyleFrom(cx);
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Of the sixteen bytes at p, the places of '<' and '>' (ends) and of the
+// pairs "st" that may begin "style".  Reads seventeen bytes.
+[[gnu::always_inline]] inline uint32_t styleStopsOf16(const uint8_t* p, uint32_t* ends) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  // '<' and '>' are the two bytes that give '>' with bit 1 set.
+  *ends = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+      _mm_cmpeq_epi8(x, _mm_set1_epi8('s')), _mm_cmpeq_epi8(next, _mm_set1_epi8('t')))));
+}
+#endif
+
+// The tag's '>' where it lies within the thirty-two bytes from p with no
+// '<' and no "st" before it, and more than thirty-six bytes lie before
+// `end`: there readTagStyle would stop on it (a "class" it steps over
+// holds neither) and refill nothing on the way.  Else null.
+[[gnu::always_inline]] inline uint8_t* plainStyleTagEnd(uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  if (end - p <= 36) return nullptr;
+  uint32_t endsLow = 0;
+  uint32_t endsHigh = 0;
+  const uint32_t namesLow = styleStopsOf16(p, &endsLow);
+  const uint32_t ends = endsLow != 0 ? endsLow : (styleStopsOf16(p + 16, &endsHigh), 0u);
+  if (ends != 0) {
+    if ((namesLow & ((ends & (0u - ends)) - 1)) != 0) return nullptr;
+    uint8_t* const e = p + __builtin_ctz(ends);
+    return *e == '>' ? e : nullptr;
+  }
+  if (namesLow != 0 || endsHigh == 0) return nullptr;
+  const uint32_t namesHigh = styleStopsOf16(p + 16, &endsHigh);
+  if ((namesHigh & ((endsHigh & (0u - endsHigh)) - 1)) != 0) return nullptr;
+  uint8_t* const e = p + 16 + __builtin_ctz(endsHigh);
+  return *e == '>' ? e : nullptr;
+#else
+  (void)p;
+  (void)end;
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
 int32_t spanTag(HtmContext* cx, uint8_t open) {
   if (open == 0) {
     // A closing span inside an element that hides its text shows nothing
@@ -384,6 +438,22 @@ int32_t spanTag(HtmContext* cx, uint8_t open) {
 }
 
 int32_t onSpanTag(HtmContext* cx, uint8_t open) {
-  spanTag(cx, open);
+  if (open == 0) return spanTag(cx, open);
+  cx->style.savedEmitEnabled = cx->emitEnabled;
+  // Most spans carry a class and no style: readTagStyle would step to
+  // their '>' and do nothing else.
+  InputWindow& w = cx->window;
+  uint8_t* const p = w.readPtr;
+  // A tag that opens with its style attribute goes to the loop at once, as
+  // readTagStyle sends it.
+  if (p[1] == 's' && p[2] == 't') {
+    readStyleFrom(cx);
+    return 1;
+  }
+  if (uint8_t* e = plainStyleTagEnd(p, w.inputEnd)) {
+    w.readPtr = e;
+    return 1;
+  }
+  readTagStyle(cx);
   return 1;
 }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/context.h"
 #include "core/host.h"
 #include "core/tokens.h"
@@ -24,11 +28,42 @@ constexpr uint32_t kImageFixed = 83;
 
 enum Pending : uint8_t { kNoNumber, kHeight, kWidth };
 
-// The letter before readPtr followed by `tail` (either case).
-bool namedHere(HtmContext* cx, const char* tail, int32_t n) {
-  haveBytes(cx, n);
+// The letter before readPtr followed by `kTail` (either case).
+template <ShortName kTail>
+bool namedHere(HtmContext* cx) {
+  haveBytes(cx, kTail.size);
   const InputWindow& w = cx->window;
-  return w.inputEnd - w.readPtr >= n && tagCompare(tail, w.readPtr, n) == 0;
+  return w.inputEnd - w.readPtr >= kTail.size && shortNameAt<kTail>(w.readPtr);
+}
+
+// Passes over the bytes that the loop of imageTag looks at without an
+// effect: all but '<', '>', '=' and the first letters of src, alt, align,
+// height and width (folded as the loop folds them), sixteen at a time while
+// a byte is left after the block, so that the loop would not have refilled
+// on the way.  Stops on one of those bytes, or leaves the last ones to the
+// loop.
+void skipImageQuiet(InputWindow& w) {
+#if defined(__SSE2__)
+  const __m128i fold = _mm_set1_epi8(0x20);
+  while (w.inputEnd - w.readPtr > 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.readPtr));
+    const __m128i f = _mm_or_si128(x, fold);
+    // '<', '=' and '>' give '?' with the two low bits set, as '?' does: the
+    // loop passes over a '?' it stops on.
+    const __m128i ends = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x03)), _mm_set1_epi8('?'));
+    const __m128i names = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('s')), _mm_cmpeq_epi8(f, _mm_set1_epi8('a'))),
+        _mm_or_si128(_mm_cmpeq_epi8(f, _mm_set1_epi8('h')), _mm_cmpeq_epi8(f, _mm_set1_epi8('w'))));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(ends, names)));
+    if (mask != 0) {
+      w.readPtr += __builtin_ctz(mask);
+      return;
+    }
+    w.readPtr += 16;
+  }
+#else
+  (void)w;
+#endif
 }
 
 uint32_t readNumber(HtmContext* cx) {
@@ -90,23 +125,24 @@ void imageTag(HtmContext* cx) {
   raw[0] = reference[0] = alt[0] = '\0';
 
   while (haveBytes(cx, 1)) {
+    skipImageQuiet(w);
     const uint8_t c = *w.readPtr++;
     const uint8_t lower = static_cast<uint8_t>(c | 0x20);
     if (c == '<' || c == '>') break;
-    if (lower == 's' && namedHere(cx, "rc", 2)) {
+    if (lower == 's' && namedHere<"rc">(cx)) {
       w.readPtr += 2;
       peekAttrValue(cx, raw, kReferenceSize);
       readReference(cx, reference, kReferenceSize, kImageReference, &filePos);
-    } else if (lower == 'a' && namedHere(cx, "lt", 2)) {
+    } else if (lower == 'a' && namedHere<"lt">(cx)) {
       w.readPtr += 2;
       altSeen = true;
       readAttrValue(cx, reinterpret_cast<uint8_t*>(alt), kAltTextSize);
-    } else if (lower == 'a' && namedHere(cx, "lign", 4)) {
+    } else if (lower == 'a' && namedHere<"lign">(cx)) {
       w.readPtr += 4;  // the alignment has no effect
-    } else if (lower == 'h' && namedHere(cx, "eight", 5)) {
+    } else if (lower == 'h' && namedHere<"eight">(cx)) {
       w.readPtr += 5;
       pending = kHeight;
-    } else if (lower == 'w' && namedHere(cx, "idth", 4)) {
+    } else if (lower == 'w' && namedHere<"idth">(cx)) {
       w.readPtr += 4;
       pending = kWidth;
     } else if (c == '=') {

@@ -1,9 +1,10 @@
 #include "scan/blocktags.h"
 
+#include "core/block_writers.h"
 #include "core/context.h"
+#include "format/block_inline.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
-#include "format/styles.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool listOpen(const HtmContext* cx) {
 
 // The indent of quotations and definitions: a quarter inch at 12 points.
 int32_t quoteIndent(const HtmContext* cx) {
-  return 4320 / divisorPointSize(cx);
+  return 4320 / divisorPointSizeInline(cx);
 }
 
 uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
@@ -33,7 +34,7 @@ uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
 // Enters or leaves a font setting and the character attributes it implies.
 void fontAndAttrs(HtmContext* cx, uint8_t setting, uint8_t open) {
   changeFontStack(cx, static_cast<uint8_t>(setting | open));
-  setCharAttrs(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
+  setCharAttrsInline(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
 }
 
 void preformattedTag(HtmContext* cx, uint8_t code) {
@@ -42,17 +43,17 @@ void preformattedTag(HtmContext* cx, uint8_t code) {
   changeFontStack(cx, code);
   const uint8_t s = static_cast<uint8_t>(styleFlagsOf(cx, setting) | open);
   if (s & 0x7F) setCharAttrs(cx, s);
-  paraBreak(cx, 1);
-  writeTabStops(cx, open ? 9 : 5);
+  paraBreakInline(cx, 1);
+  writeTabStopsInline(cx, open ? 9 : 5);
 }
 
 // A block tag that cannot hide text of its own still starts or ends a
 // block, which ends a hidden paragraph.
 void blockBoundary(HtmContext* cx, uint8_t open) {
   if (open)
-    elementStarts(cx, kElementBlock);
+    elementStartsInline(cx, kElementBlock);
   else
-    elementEnds(cx, kElementBlock);
+    elementEndsInline(cx, kElementBlock);
 }
 
 bool fontStackHolds(const HtmContext* cx, uint8_t setting) {
@@ -72,8 +73,8 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
 
 int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   ParagraphState& p = cx->para;
-  if (open) elementStarts(cx, kElementBlock);
-  readBlockAttrs(cx, 0);
+  if (open) elementStartsInline(cx, kElementBlock);
+  readBlockAttrsInline(cx, 0);
   if (structureMode(cx)) {
     if (open) {
       if (p.listDepth < kListLevels - 1) {
@@ -85,7 +86,7 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
       readListAttrs(cx, 0);
     } else if (listOpen(cx)) {
       emitByte(cx, TK_STRUCT, kStructListEnd);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
       if (p.overflowLevels > 0) {
         --p.overflowLevels;
       } else {
@@ -95,7 +96,7 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   } else if (open || listOpen(cx)) {
     changeList(cx, static_cast<uint8_t>(kind | open));
   }
-  if (!open) elementEnds(cx, kElementList);
+  if (!open) elementEndsInline(cx, kElementList);
   return 1;
 }
 
@@ -117,7 +118,7 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
       } else {
         p.leftIndent = shiftIndent(p.leftIndent, -indent);
       }
-      if (w.lineHasText == 1 || !open) paraBreak(cx, 0);
+      if (w.lineHasText == 1 || !open) paraBreakInline(cx, 0);
     }
     if (w.paraFlags & kDefinitionIndent) {
       p.leftIndent = shiftIndent(p.leftIndent, -indent);
@@ -125,51 +126,79 @@ void defListTag(HtmContext* cx, uint8_t open, uint8_t letter) {
     }
   } else {
     if (w.lineHasText == 1) {
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
       w.lineHasText = 0;
     }
     return;
   }
-  emitPara(cx);
+  emitParaInline(cx);
   ++cx->window.readPtr;
   if (w.lineHasText == 1) {
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
     w.lineHasText = 0;
   }
+}
+
+// The attributes of an item tag in a rendered list, as readItemAttrs and
+// then readTagStyle read them, where the first attribute is one that
+// readItemAttrs does not read (type, start, value, style), or there is none:
+// readItemAttrs would stop on it after the white space, and at a '>' with
+// five bytes in the window readTagStyle does nothing.
+void readItemTagAttrs(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* p = w.readPtr;
+  // Most item tags have no attributes.
+  if (w.inputEnd - p >= 5 && *p == '>') return;
+  while (p < w.inputEnd && *p <= 0x20 && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  if (p < w.inputEnd) {
+    const uint8_t c = *p >= 'A' && *p <= 'Z' ? static_cast<uint8_t>(*p | 0x20) : *p;
+    if (c != 's' && c != 'v' && c != 't') {
+      w.readPtr = p;
+      if (c == '>' && w.inputEnd - p >= 5) return;
+      readTagStyle(cx);
+      return;
+    }
+  }
+  const int32_t d = cx->para.listDepth;
+  const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
+  readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
+  // The item reader stops at the first attribute it does not know; a
+  // style after it is still the item's.
+  readTagStyle(cx);
 }
 
 }  // namespace
 
 int32_t paragraphTag(HtmContext* cx, uint8_t open) {
-  const int32_t shown = open ? elementStarts(cx, kElementParagraph) : 0;
-  if (!open) elementEnds(cx, kElementParagraph);
+  const int32_t shown = open ? elementStartsInline(cx, kElementParagraph) : 0;
+  if (!open) elementEndsInline(cx, kElementParagraph);
   if (structureMode(cx) && listOpen(cx)) {
     if (open) {
       writeStruct(cx, kStructItem, 5);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
     }
   } else {
-    paraBreak(cx, 1);
+    paraBreakInline(cx, 1);
   }
   if (open) {
-    readBlockAttrs(cx, open);
-    elementOpened(cx, kElementParagraph, shown);
+    readBlockAttrsInline(cx, kOpen);
+    elementOpenedInline(cx, kElementParagraph, shown);
   }
   return 1;
 }
 
 int32_t lineBreakTag(HtmContext* cx, uint8_t open) {
   (void)open;
-  paraBreak(cx, 0);
+  paraBreakInline(cx, 0);
   return 1;
 }
 
 int32_t ruleTag(HtmContext* cx, uint8_t open) {
   (void)open;
-  elementStarts(cx, kElementBlock);
-  paraBreak(cx, 1);
+  elementStartsInline(cx, kElementBlock);
+  paraBreakInline(cx, 1);
   emitBare(cx, TK_RULE);
-  paraBreak(cx, 0);
+  paraBreakInline(cx, 0);
   return 1;
 }
 
@@ -177,20 +206,20 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   const uint8_t digit = *cx->window.readPtr;
   if (digit < '1' || digit > '6') return 1;
   const uint8_t n = static_cast<uint8_t>(digit - '1');
-  const int32_t shown = open ? elementStarts(cx, kElementHeading) : 0;
-  if (!open) elementEnds(cx, kElementHeading);
-  if (!listOpen(cx)) paraBreak(cx, 1);
+  const int32_t shown = open ? elementStartsInline(cx, kElementHeading) : 0;
+  if (!open) elementEndsInline(cx, kElementHeading);
+  if (!listOpen(cx)) paraBreakInline(cx, 1);
   if (open) emitWord(cx, TK_HEADING, n + 1u);
   fontAndAttrs(cx, n, open);
-  readBlockAttrs(cx, kOpen);
-  if (open) elementOpened(cx, kElementHeading, shown);
+  readOpeningBlockAttrs(cx);
+  if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
 }
 
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
   ParagraphState& p = cx->para;
   blockBoundary(cx, open);
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   const int32_t indent = quoteIndent(cx);
   // A closing tag with no indent to remove adds one.
   if (!open && p.leftIndent != 0) {
@@ -200,47 +229,47 @@ int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
     p.leftIndent = shiftIndent(p.leftIndent, indent);
     p.rightIndent = shiftIndent(p.rightIndent, -indent);
   }
-  readBlockAttrs(cx, 0);
-  emitPara(cx);
+  readBlockAttrsInline(cx, 0);
+  emitParaInline(cx);
   fontAndAttrs(cx, BlockQuoteFont, open);
   return 1;
 }
 
 int32_t centerTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  paraBreak(cx, 1);
-  setAlignment(cx, static_cast<uint8_t>(0x0A | open));
+  paraBreakInline(cx, 1);
+  setAlignmentInline(cx, static_cast<uint8_t>(0x0A | open));
   return 1;
 }
 
 int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
-  paraBreak(cx, 1);
+  paraBreakInline(cx, 1);
   if (open) {
-    const int32_t shown = elementStarts(cx, kElementDivision);
-    int32_t a = readBlockAttrs(cx, kOpen);
-    elementOpened(cx, kElementDivision, shown);
+    const int32_t shown = elementStartsInline(cx, kElementDivision);
+    int32_t a = readOpeningBlockAttrs(cx);
+    elementOpenedInline(cx, kElementDivision, shown);
     // A broken tag gives no alignment of its own: the division keeps the
     // enclosing one, pushed with its own kind so that </div> removes it.
     if (a < 0) a = w.alignStack[w.alignDepth] & 0x03;
-    setAlignment(cx, static_cast<uint8_t>(a | kOpen | 0x04));
+    setAlignmentInline(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
-  elementEnds(cx, kElementDivision);
+  elementEndsInline(cx, kElementDivision);
   if (w.rtlActive == 1) {
     w.rtlActive = 0;
     emitWord(cx, TK_DIRECTION, 2);
   }
-  setAlignment(cx, 0x04);
-  readBlockAttrs(cx, 0);
+  setAlignmentInline(cx, 0x04);
+  readBlockAttrsInline(cx, 0);
   return 1;
 }
 
 int32_t addressTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
   fontAndAttrs(cx, AddressFont, open);
-  paraBreak(cx, 0);
-  readBlockAttrs(cx, 0);
+  paraBreakInline(cx, 0);
+  readBlockAttrsInline(cx, 0);
   cx->writer.lineHasText = 0;
   cx->writer.addressMode = open;
   return 1;
@@ -248,10 +277,10 @@ int32_t addressTag(HtmContext* cx, uint8_t open) {
 
 int32_t preTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPreCode | open));
   cx->scan.preMode = open;
-  if (!open) paraBreak(cx, 0);
+  if (!open) paraBreakInline(cx, 0);
   return 1;
 }
 
@@ -260,7 +289,7 @@ int32_t listingTag(HtmContext* cx, uint8_t open) {
   const uint8_t setting = listingSetting(cx, kListingCode, kXmpCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
   cx->scan.listingMode = open;
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   return 1;
 }
 
@@ -268,7 +297,7 @@ int32_t xmpTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
   const uint8_t setting = listingSetting(cx, kXmpCode, kListingCode, open);
   preformattedTag(cx, static_cast<uint8_t>(setting | open));
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   cx->scan.listingMode = open;
   return 1;
 }
@@ -276,7 +305,7 @@ int32_t xmpTag(HtmContext* cx, uint8_t open) {
 // Nothing ends plaintext: the rest of the document is text, tags included.
 int32_t plaintextTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   preformattedTag(cx, static_cast<uint8_t>(kPlaintextCode | open));
   cx->scan.plaintextMode = 1;
   return 1;
@@ -294,30 +323,25 @@ int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
 // nothing.
 int32_t listItemTag(HtmContext* cx, uint8_t open) {
   if (!open) {
-    elementEnds(cx, kElementItem);
+    elementEndsInline(cx, kElementItem);
     return 1;
   }
-  const int32_t shown = elementStarts(cx, kElementItem);
+  const int32_t shown = elementStartsInline(cx, kElementItem);
   if (structureMode(cx)) {
     readListAttrs(cx, 1);
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
   } else {
-    const int32_t d = cx->para.listDepth;
-    const bool numbered = d >= 0 && d < kListLevels && isNumberingStyle(cx->para.lists[d].style);
-    readItemAttrs(cx, numbered ? kNumberedList : kBulletedList, 0);
-    // The item reader stops at the first attribute it does not know; a
-    // style after it is still the item's.
-    readTagStyle(cx);
+    readItemTagAttrs(cx);
     writeListItem(cx);
   }
-  elementOpened(cx, kElementItem, shown);
+  elementOpenedInline(cx, kElementItem, shown);
   cx->writer.lineHasText = 0;
   return 1;
 }
 
 int32_t definitionListTag(HtmContext* cx, uint8_t open) {
   blockBoundary(cx, open);
-  readBlockAttrs(cx, 0);
+  readBlockAttrsInline(cx, 0);
   const uint8_t c = *cx->window.readPtr;
   const uint8_t letter = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c | 0x20) : c;
   if (!structureMode(cx)) {
@@ -329,11 +353,11 @@ int32_t definitionListTag(HtmContext* cx, uint8_t open) {
       writeStruct(cx, kStructList, 2);
     } else {
       emitByte(cx, TK_STRUCT, kStructListEnd);
-      paraBreak(cx, 0);
+      paraBreakInline(cx, 0);
     }
   } else if ((letter == 'd' || letter == 't') && open) {
     writeStruct(cx, kStructItem, letter == 'd' ? 4 : 3);
-    paraBreak(cx, 0);
+    paraBreakInline(cx, 0);
   }
   return 1;
 }

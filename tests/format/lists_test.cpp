@@ -292,7 +292,23 @@ struct ItemRoomCase {
   int32_t depth;  // -1: an item outside any list
   uint8_t style;
   int32_t counter;
+  int32_t lineHasText = 0;  // 1: the item first ends the line with a break
+  uint32_t docCharset = 0;  // a set of the document's own puts the label in the Western set
+  int32_t emitEnabled = 1;  // 0: inside hidden text, the label goes unwritten
 };
+
+// What an item leaves behind besides its tokens.
+struct ItemState {
+  uint8_t paraFlags;
+  int32_t leftIndent;
+  int32_t counter;
+  bool operator==(const ItemState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ItemState& s) {
+  return os << "flags " << int(s.paraFlags) << ", indent " << s.leftIndent << ", counter "
+            << s.counter;
+}
 
 class ListItemRoom : public ::testing::TestWithParam<ItemRoomCase> {
  protected:
@@ -300,13 +316,17 @@ class ListItemRoom : public ::testing::TestWithParam<ItemRoomCase> {
 
   // The bytes one item writes with `room` bytes before outLimit, then
   // kCanary bytes that must stay as they were; and the last code it left.
-  std::vector<uint8_t> write(uint32_t room, uint8_t* lastCode) {
+  std::vector<uint8_t> write(uint32_t room, uint8_t* lastCode, ItemState* state = nullptr) {
     htmtest::Started doc("");
     HtmContext* cx = doc.cx;
     const ItemRoomCase& c = GetParam();
     cx->para.listDepth = c.depth;
     if (c.depth >= 0) cx->para.lists[c.depth] = ListLevel{c.style, c.counter};
     cx->para.leftIndent = 1440;
+    cx->writer.lineHasText = c.lineHasText;
+    cx->writer.paraFlags = kOneHardBreak;
+    cx->docCharset = c.docCharset;
+    cx->emitEnabled = c.emitEnabled;
     std::vector<uint8_t> bytes(room + kCanary, 0xA5);
     cx->out.outPtr = cx->out.outStart = cx->out.outEnd = bytes.data();
     cx->out.outLimit = bytes.data() + room;
@@ -315,6 +335,9 @@ class ListItemRoom : public ::testing::TestWithParam<ItemRoomCase> {
     for (size_t i = room; i < room + kCanary; ++i) EXPECT_EQ(bytes[i], 0xA5) << "room " << room;
     bytes.resize(static_cast<size_t>(cx->out.outPtr - bytes.data()));
     *lastCode = cx->out.lastCode;
+    if (state != nullptr)
+      *state = {cx->writer.paraFlags, cx->para.leftIndent,
+                c.depth >= 0 ? cx->para.lists[c.depth].counter : 0};
     return bytes;
   }
 };
@@ -331,7 +354,8 @@ TEST_P(ListItemRoom, WritesTheTokensThatFit) {
     tokens.emplace_back(at, length);
     at += length;
   }
-  ASSERT_GE(tokens.size(), 4u);  // a paragraph, the label, a paragraph, a tab
+  // A paragraph, the label (unless hidden), a paragraph, a tab.
+  ASSERT_GE(tokens.size(), GetParam().emitEnabled != 0 ? 4u : 3u);
   EXPECT_EQ(ample[tokens.back().first], TK_TAB);
   EXPECT_EQ(ample[tokens[tokens.size() - 2].first], TK_PARA);
   uint32_t total = 0;
@@ -353,11 +377,32 @@ TEST_P(ListItemRoom, WritesTheTokensThatFit) {
   }
 }
 
+// Whatever the room, the item moves the indent, the counter and the break
+// state as it does with ample room: only the tokens (and the last code,
+// told above) depend on the room.
+TEST_P(ListItemRoom, LeavesTheSameStateWhateverTheRoom) {
+  uint8_t code = 0;
+  ItemState ample{};
+  write(4096, &code, &ample);
+  for (uint32_t room = 0; room <= 120; ++room) {
+    ItemState state{};
+    write(room, &code, &state);
+    EXPECT_EQ(state, ample) << "room " << room;
+  }
+}
+
 const ItemRoomCase kItemRoomCases[] = {
     {"outside any list", -1, 0, 0},
     {"bulleted", 0, kBulletStyle, 1},
     {"numbered", 0, '1', 7},
     {"roman in a nested list", 2, 'I', 1999},
+    {"bulleted after text", 0, kBulletStyle, 1, 1},
+    {"bulleted in a set of its own", 1, kBulletStyle, 1, 0, 932},
+    {"outside any list after text in a set of its own", -1, 0, 0, 1, 936},
+    {"bulleted in the Western set", 0, kBulletStyle, 1, 0, HTM_CHARSET_WESTERN},
+    {"numbered after text in a set of its own", 0, 'a', 28, 1, 932},
+    {"bulleted and hidden in a set of its own", 0, kBulletStyle, 3, 1, 932, 0},
+    {"numbered and hidden", 0, '1', 3, 0, 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Items, ListItemRoom, ::testing::ValuesIn(kItemRoomCases),
                          htmtest::CaseName());
