@@ -1,9 +1,10 @@
-// paraBreak, emitPara, setAlignment, setCharAttrs, writeTabStops and
-// divisorPointSize with their common cases inline, for the handlers of the block tags that come by
-// the thousand: a soft break on a line without text adds nothing, a hard break is one token, an
-// alignment pushed or popped without a change writes nothing, an attribute opened or closed on top
-// of the stack is one token, and a paragraph token and the tab stops are written in place.  They
-// write what the writers of writers.h and tokens.h write.
+// The writers of the block tags that come by the thousand, with their
+// common cases inline: a soft break on a line without text adds nothing, a
+// hard break is one token, an alignment pushed or popped without a change
+// writes nothing, an attribute opened or closed on top of the stack is one
+// token, and a paragraph token and the tab stops are written in place.  The
+// routines of writers.h and tokens.h are these forms; what is rarer goes to
+// the routines declared below.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +14,20 @@
 #include "core/tokens.h"
 #include "core/writers.h"
 
+// The rarer cases, out of line (writers.cpp): a soft break on a line with
+// text in address mode or after two hard breaks; a push or a pop that
+// changes the alignment; a close whose entry is not the push on top.
+void softBreakRare(HtmContext* cx);
+void changeAlignment(HtmContext* cx, uint8_t a);
+void closeCharAttr(HtmContext* cx, uint8_t b);
+
 inline void paraBreakInline(HtmContext* cx, int32_t soft) {
   WriterState& w = cx->writer;
   if (soft != 0) {
     if (w.lineHasText != 1) return;
     // A soft break ends the line, once: after two hard breaks it adds none.
     if (w.addressMode != 0 || (w.paraFlags & kTwoHardBreaks) != 0) {
-      paraBreak(cx, soft);
+      softBreakRare(cx);
       return;
     }
     if (roomFor(cx->out, kBareSize)) putBareHere(cx->out, TK_BREAK);
@@ -39,6 +47,7 @@ inline void emitParaInline(HtmContext* cx) {
               static_cast<uint32_t>(cx->para.firstLineIndent), cx->writer.alignByte);
 }
 
+// The point size that measures are divided by: the body's where none is set.
 inline int32_t divisorPointSizeInline(const HtmContext* cx) {
   return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
 }
@@ -89,22 +98,18 @@ inline void setAlignmentInline(HtmContext* cx, uint8_t a) {
       return;
     }
   }
-  setAlignment(cx, a);
+  changeAlignment(cx, a);
 }
 
-// setCharAttrs for one attribute bit: opened, it is pushed (and switched on
-// with a TK_ATTR where it was off); closed where the top entry is the push
-// that switched it on, that entry goes and a TK_ATTR switches it off.  Any
-// other set or close goes to setCharAttrs.
-inline void setCharAttrsInline(HtmContext* cx, uint8_t s) {
+// An attribute opened is pushed (and switched on with a TK_ATTR where it was
+// off); closed where the top entry is the push that switched it on, that
+// entry goes and a TK_ATTR switches it off.  Any other close goes to
+// closeCharAttr.
+inline void setCharAttrInline(HtmContext* cx, uint8_t a) {
   WriterState& w = cx->writer;
-  const uint8_t b = s & 0x7F;
-  if (b == 0 || (b & (b - 1)) != 0) {
-    setCharAttrs(cx, s);
-    return;
-  }
+  const uint8_t b = a & 0x7F;
   OutputState& o = cx->out;
-  if (s & kOpen) {
+  if (a & kOpen) {
     if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
     if (w.charAttrs & b) {
       w.attrStack[w.attrDepth] = b;
@@ -116,10 +121,20 @@ inline void setCharAttrsInline(HtmContext* cx, uint8_t s) {
     return;
   }
   if (w.attrDepth == 0 || w.attrStack[w.attrDepth] != (b | 0x80)) {
-    setCharAttrs(cx, s);
+    closeCharAttr(cx, b);
     return;
   }
   w.charAttrs &= static_cast<uint8_t>(~b);
   --w.attrDepth;
   if (roomFor(o, kWordSize)) putWordHere(o, TK_ATTR, b);
+}
+
+// setCharAttrs with one attribute bit inline.
+inline void setCharAttrsInline(HtmContext* cx, uint8_t s) {
+  const uint8_t b = s & 0x7F;
+  if (b == 0 || (b & (b - 1)) != 0) {
+    setCharAttrs(cx, s);
+    return;
+  }
+  setCharAttrInline(cx, s);
 }

@@ -1,5 +1,6 @@
 #include "core/tokens.h"
 
+#include "core/block_writers.h"
 #include "core/context.h"
 
 uint8_t* beginToken(HtmContext* cx, uint8_t code, uint32_t length) {
@@ -37,11 +38,7 @@ void emitFont(HtmContext* cx, uint32_t fontId, uint32_t pointSize) {
 }
 
 void emitPara(HtmContext* cx) {
-  OutputState& o = cx->out;
-  if (o.outPtr == nullptr || kParaSize > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
-  putParaHere(o, static_cast<uint32_t>(cx->para.leftIndent),
-              static_cast<uint32_t>(cx->para.rightIndent),
-              static_cast<uint32_t>(cx->para.firstLineIndent), cx->writer.alignByte);
+  emitParaInline(cx);
 }
 
 void emitPage(HtmContext* cx) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/block_writers.h"
 #include "core/context.h"
 
 namespace {
@@ -31,13 +32,11 @@ void noteTextWritten(HtmContext* cx) {
 // A soft break ends the current line only if it has text; after two hard
 // breaks it adds nothing, so a paragraph end after <br><br> is not doubled.
 void paraBreak(HtmContext* cx, int32_t soft) {
+  paraBreakInline(cx, soft);
+}
+
+void softBreakRare(HtmContext* cx) {
   WriterState& w = cx->writer;
-  if (soft == 0) {
-    putBreak(cx);
-    w.paraFlags |= (w.paraFlags & kOneHardBreak) ? kTwoHardBreaks : kOneHardBreak;
-    return;
-  }
-  if (w.lineHasText != 1) return;
   if (w.addressMode != 0) {
     putBreak(cx);
     return;
@@ -54,19 +53,11 @@ void paraBreak(HtmContext* cx, int32_t soft) {
 // Only the closing tag that matches the push which switched an attribute on
 // switches it off; an attribute opened while already on stays on.
 void setCharAttr(HtmContext* cx, uint8_t a) {
+  setCharAttrInline(cx, a);
+}
+
+void closeCharAttr(HtmContext* cx, uint8_t b) {
   WriterState& w = cx->writer;
-  const uint8_t b = a & 0x7F;
-  if (a & kOpen) {
-    if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
-    if (w.charAttrs & b) {
-      w.attrStack[w.attrDepth] = b;
-      return;
-    }
-    w.charAttrs |= b;
-    w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
-    putAttr(cx, b + 0x8000u);
-    return;
-  }
   bool switchedOff = false;
   for (int32_t i = w.attrDepth; i >= 0; --i) {
     if ((w.attrStack[i] & 0x7F) != b) continue;
@@ -105,45 +96,24 @@ void setCharAttrs(HtmContext* cx, uint8_t s) {
 
 // A closing tag pops only an entry of its own kind that is on top.
 void setAlignment(HtmContext* cx, uint8_t a) {
+  setAlignmentInline(cx, a);
+}
+
+void changeAlignment(HtmContext* cx, uint8_t a) {
   WriterState& w = cx->writer;
   if (a & kOpen) {
     if (w.alignDepth != kAlignStackSize - 1) ++w.alignDepth;
-    const uint8_t align = a & 0x03;
-    if (w.alignByte == align) {
-      w.alignStack[w.alignDepth] = static_cast<uint8_t>(a & 0x7F);
-      return;
-    }
-    w.alignByte = align;
+    w.alignByte = a & 0x03;
     w.alignStack[w.alignDepth] = a;
-    emitPara(cx);
-    return;
-  }
-  const uint8_t top = w.alignStack[w.alignDepth];
-  if ((top & 0x7C) != (a & 0x7C)) return;
-  if (top & 0x80) {
+  } else {
     if (w.alignDepth > 0) --w.alignDepth;
     w.alignByte = w.alignStack[w.alignDepth] & 0x03;
-    emitPara(cx);
-  } else if (w.alignDepth > 0) {
-    --w.alignDepth;
   }
+  emitPara(cx);
 }
 
 void writeTabStops(HtmContext* cx, int32_t n) {
-  WriterState& w = cx->writer;
-  const int32_t step = n * 1440 / divisorPointSize(cx);
-  w.tabCount = kTabStops;
-  w.tabPositions[0] = 0;
-  for (int32_t k = 1; k < kTabStops; ++k) w.tabPositions[k] = w.tabPositions[k - 1] + step;
-  for (int32_t k = 0; k < kTabStops; ++k) w.tabKinds[k] = 0;
-  if (uint8_t* p = beginToken(cx, TK_TABS, 9 + 5 * kTabStops)) {
-    put32(p, kTabStops);
-    for (int32_t k = 0; k < kTabStops; ++k) {
-      put8(p, w.tabKinds[k]);
-      put32(p, static_cast<uint32_t>(w.tabPositions[k]));
-    }
-    endToken(cx, p);
-  }
+  writeTabStopsInline(cx, n);
 }
 
 int32_t entityCharFilter(HtmContext* cx, const uint8_t* bytes) {
@@ -161,5 +131,5 @@ void writeWesternText(HtmContext* cx, const uint8_t* bytes, int32_t n) {
 }
 
 int32_t divisorPointSize(const HtmContext* cx) {
-  return cx->fonts.pointSize > 0 ? cx->fonts.pointSize : kBodyPointSize;
+  return divisorPointSizeInline(cx);
 }
