@@ -188,9 +188,10 @@ bool lineGoesOn(const HtmContext* cx) {
 // fill's end.
 alignas(16) constexpr uint8_t kSoftSpaceToken[16] = {TK_TEXT, 10, 0, 0, 0, 1, 0, 0, 0, ' '};
 [[gnu::always_inline]] inline void putSoftSpace(OutputState& o) {
-  std::memcpy(o.outPtr, kSoftSpaceToken, sizeof kSoftSpaceToken);
+  uint8_t* const to = o.outPtr;
+  std::memcpy(to, kSoftSpaceToken, sizeof kSoftSpaceToken);
   o.lastCode = TK_TEXT;
-  o.outPtr += 10;
+  o.outPtr = to + 10;
 }
 
 // The run leaves outPtr less than 9 bytes past outEnd, and the soft space
