@@ -202,12 +202,14 @@ static_assert(slotsSuffice(), "the second-byte slots tell the rows apart");
 // the name ('>' or 0x20 and below), so "<td$" is "<td>" and "<td align=x>".
 // The two bytes after "<" or "</" are the slot's key and never a '$'.
 constexpr const char* kKnownSpellings[] = {
-    "<p>",  "</p>",  "<b>",   "</b>",   "<i>",   "</i>",   "<u>",     "</u>",     "<a ",  "</a>",
-    "<em$", "</em>", "<span", "</span", "<font", "</font", "<code",   "</code",   "<div", "</div",
-    "<li$", "</li>", "<td$",  "</td>",  "<tr$",  "</tr>",  "<th$",    "</th>",    "<dd$", "</dd>",
-    "<dt$", "</dt>", "<dl$",  "</dl>",  "<tt>",  "</tt>",  "<strong", "</strong", "<ul$", "</ul>",
-    "<ol$", "</ol>", "<pre",  "</pre",  "<br$",  "<img",   "<p ",     "<script",  "<h1",  "</h1",
-    "<h2",  "</h2",  "<h3",   "</h3",   "<h4",   "</h4",   "<h5",     "</h5",     "<h6",  "</h6",
+    "<p>",     "</p>",     "<b>",      "</b>",  "<i>",    "</i>",  "<u>",    "</u>",   "<a ",
+    "</a>",    "<em$",     "</em>",    "<span", "</span", "<font", "</font", "<code",  "</code",
+    "<div",    "</div",    "<li$",     "</li>", "<td$",   "</td>", "<tr$",   "</tr>",  "<th$",
+    "</th>",   "<dd$",     "</dd>",    "<dt$",  "</dt>",  "<dl$",  "</dl>",  "<tt>",   "</tt>",
+    "<strong", "</strong", "<ul$",     "</ul>", "<ol$",   "</ol>", "<pre",   "</pre",  "<br$",
+    "<img",    "<p ",      "<script",  "<h1",   "</h1",   "<h2",   "</h2",   "<h3",    "</h3",
+    "<h4",     "</h4",     "<h5",      "</h5",  "<h6",    "</h6",  "<html",  "</html", "<head$",
+    "</head>", "<body",    "</script",
 };
 
 // Frequent names that no row reads, as their tags begin: every tag that

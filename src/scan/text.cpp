@@ -188,9 +188,10 @@ bool lineGoesOn(const HtmContext* cx) {
 // fill's end.
 alignas(16) constexpr uint8_t kSoftSpaceToken[16] = {TK_TEXT, 10, 0, 0, 0, 1, 0, 0, 0, ' '};
 [[gnu::always_inline]] inline void putSoftSpace(OutputState& o) {
-  std::memcpy(o.outPtr, kSoftSpaceToken, sizeof kSoftSpaceToken);
+  uint8_t* const to = o.outPtr;
+  std::memcpy(to, kSoftSpaceToken, sizeof kSoftSpaceToken);
   o.lastCode = TK_TEXT;
-  o.outPtr += 10;
+  o.outPtr = to + 10;
 }
 
 // The run leaves outPtr less than 9 bytes past outEnd, and the soft space
@@ -300,6 +301,12 @@ template <bool kWide>
 constexpr uint8_t kRunGoesOn = 0xFF;
 
 #if HTM_WIDE_BLOCKS
+// Row k of the AVX2 skip's compares.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wideRow(const ByteClasses& t,
+                                                                   int32_t k) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[k]));
+}
+
 // skipTextWideHere<false, true> for the text step's AVX2 form, which also
 // takes on its way what the step would take in its loop and come straight
 // back from: a line feed that a printable byte follows in the same block of
@@ -319,14 +326,14 @@ constexpr uint8_t kRunGoesOn = 0xFF;
   // a lead byte of the host's set, the caller takes the text a byte at a
   // time by the bytes' classes.
   if (t.firstLead <= '<') return q;
-  const __m256i space = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[0]));
-  const __m256i lessThan = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[1]));
-  const __m256i ampersand = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[2]));
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.wideRows[3]));
+  // The rows are read for each block, where the compares take them from
+  // memory: held in registers, they would be loaded and moved again on
+  // every call, which comes after nearly every tag.
   // The byte before q is a printable byte or one taken already, so the
   // bytes from q - 1 tell which spaces follow a space.
   while (limit - q >= 32) {
-    uint32_t stop = wideStops<false>(q, bytesBefore(q), space, lessThan, ampersand, low);
+    uint32_t stop = wideStops<false>(q, bytesBefore(q), wideRow(t, 0), wideRow(t, 1), wideRow(t, 2),
+                                     wideRow(t, 3));
     uint8_t* next = q + 32;
     while (stop != 0) {
       const uint32_t k = static_cast<uint32_t>(__builtin_ctz(stop));

@@ -357,6 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "x>f<acronym title='g>h'>i</acronym><sectionx>j</sectio>k<navy>l<inputs>m"},
         SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
                      "<p class=x>g</p><script>var a = '<b>';</script>h"},
+        // The document's frame, and names that begin like its known ones.
+        SpellingCase{"<html lang=en><head><title>t</title><script>var a = '<b>';</script>"
+                     "</head><body class=x>a<header>b</header><htmlx>c</head >d<bodyx>e"
+                     "</scripts>f</body></html>g"},
         // A name that only begins like a known one, and one that runs on.
         SpellingCase{"<p>a<tdx>b<spanner>c</spanx>d<bx>e<emx>f</p >g<p\n>h"},
         // Cut off by the end of the input, and not closed before the next tag.
