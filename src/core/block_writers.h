@@ -16,9 +16,11 @@
 
 // The rarer cases, out of line (writers.cpp): a soft break on a line with
 // text in address mode or after two hard breaks; a push or a pop that
-// changes the alignment; a close whose entry is not the push on top.
+// changes the alignment; an open of an attribute already on, or onto a full
+// stack; a close whose entry is not the push on top.
 void softBreakRare(HtmContext* cx);
 void changeAlignment(HtmContext* cx, uint8_t a);
+void openCharAttr(HtmContext* cx, uint8_t b);
 void closeCharAttr(HtmContext* cx, uint8_t b);
 
 inline void paraBreakInline(HtmContext* cx, int32_t soft) {
@@ -108,25 +110,31 @@ inline void setAlignmentInline(HtmContext* cx, uint8_t a) {
 inline void setCharAttrInline(HtmContext* cx, uint8_t a) {
   WriterState& w = cx->writer;
   const uint8_t b = a & 0x7F;
-  OutputState& o = cx->out;
+  uint32_t value;
   if (a & kOpen) {
-    if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
-    if (w.charAttrs & b) {
-      w.attrStack[w.attrDepth] = b;
+    const uint32_t depth = w.attrDepth;
+    if ((w.charAttrs & b) != 0 || depth >= kAttrStackSize - 1) {
+      openCharAttr(cx, b);
       return;
     }
+    w.attrDepth = static_cast<uint8_t>(depth + 1);
+    w.attrStack[depth + 1] = static_cast<uint8_t>(b | 0x80);
     w.charAttrs |= b;
-    w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
-    if (roomFor(o, kWordSize)) putWordHere(o, TK_ATTR, b + 0x8000u);
-    return;
+    value = b + 0x8000u;
+  } else {
+    const uint32_t depth = w.attrDepth;
+    if (depth == 0 || w.attrStack[depth] != (b | 0x80)) {
+      closeCharAttr(cx, b);
+      return;
+    }
+    w.attrDepth = static_cast<uint8_t>(depth - 1);
+    w.charAttrs &= static_cast<uint8_t>(~b);
+    value = b;
   }
-  if (w.attrDepth == 0 || w.attrStack[w.attrDepth] != (b | 0x80)) {
-    closeCharAttr(cx, b);
-    return;
+  if (uint8_t* p = beginTokenAt(cx->out, TK_ATTR, kWordSize)) {
+    put32(p, value);
+    cx->out.outPtr = p;
   }
-  w.charAttrs &= static_cast<uint8_t>(~b);
-  --w.attrDepth;
-  if (roomFor(o, kWordSize)) putWordHere(o, TK_ATTR, b);
 }
 
 // setCharAttrs with one attribute bit inline.

@@ -56,6 +56,19 @@ void setCharAttr(HtmContext* cx, uint8_t a) {
   setCharAttrInline(cx, a);
 }
 
+void openCharAttr(HtmContext* cx, uint8_t b) {
+  WriterState& w = cx->writer;
+  // A full stack has its top replaced.
+  if (w.attrDepth < kAttrStackSize - 1) ++w.attrDepth;
+  if (w.charAttrs & b) {
+    w.attrStack[w.attrDepth] = b;
+    return;
+  }
+  w.charAttrs |= b;
+  w.attrStack[w.attrDepth] = static_cast<uint8_t>(b | 0x80);
+  putAttr(cx, b + 0x8000u);
+}
+
 void closeCharAttr(HtmContext* cx, uint8_t b) {
   WriterState& w = cx->writer;
   bool switchedOff = false;

@@ -1,40 +1,19 @@
 #include "scan/chartags.h"
 
+#include "core/block_writers.h"
 #include "core/context.h"
 #include "format/fonts.h"
 
 namespace {
 
-// setCharAttr(cx, bit | open), with its usual cases here: an attribute that
-// is off, opened with room on the stack, and a close whose entry on top
-// switched the attribute on.  The others (a repeated or mis-nested tag, a
-// full stack) go to setCharAttr.
+// setCharAttr with its usual cases inline: the tags of one attribute come by
+// the thousand.
 [[gnu::always_inline]] inline int32_t attribute(HtmContext* cx, uint8_t bit, uint8_t open) {
-  WriterState& w = cx->writer;
-  const uint32_t depth = w.attrDepth;
-  uint32_t value;
-  if (open != 0) {
-    if ((w.charAttrs & bit) != 0 || depth >= kAttrStackSize - 1) {
-      setCharAttr(cx, static_cast<uint8_t>(bit | open));
-      return 1;
-    }
-    w.attrDepth = static_cast<uint8_t>(depth + 1);
-    w.attrStack[depth + 1] = static_cast<uint8_t>(bit | 0x80);
-    w.charAttrs = static_cast<uint8_t>(w.charAttrs | bit);
-    value = bit + static_cast<uint32_t>(HTM_ATTR_ON);
-  } else {
-    if (depth == 0 || w.attrStack[depth] != (bit | 0x80)) {
-      setCharAttr(cx, bit);
-      return 1;
-    }
-    w.attrDepth = static_cast<uint8_t>(depth - 1);
-    w.charAttrs = static_cast<uint8_t>(w.charAttrs & ~bit);
-    value = bit;
-  }
-  if (uint8_t* p = beginTokenAt(cx->out, TK_ATTR, 9)) {
-    put32(p, value);
-    cx->out.outPtr = p;
-  }
+  // Each branch with a constant: the inline form folds to the bit's own case.
+  if (open != 0)
+    setCharAttrInline(cx, static_cast<uint8_t>(bit | kOpen));
+  else
+    setCharAttrInline(cx, bit);
   return 1;
 }
 

@@ -1,8 +1,8 @@
 // The attribute tags (bold, italic, underline, strike, superscript,
-// subscript) switch their attribute with their own short way for the usual
-// open and close; whatever the order of the tags, they must leave the
-// attribute stack and the buffer exactly as setCharAttr, the plain rule,
-// does.
+// subscript) switch their attribute through setCharAttr's inline form, with
+// their bit and the open flag folded in as constants; whatever the order of
+// the tags, they must leave the attribute stack and the buffer exactly as
+// setCharAttr called with the tag's own bit does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
