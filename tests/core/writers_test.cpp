@@ -16,14 +16,7 @@
 namespace {
 
 // A started context with a host buffer attached, as during a fill.
-struct AttachedContext {
-  AttachedContext() : doc("") {
-    cx = doc.cx;
-    cx->out.outPtr = cx->out.outStart = buffer.data();
-    cx->out.outEnd = buffer.data() + 4096;
-    cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
-  }
-
+struct AttachedContext : htmtest::Attached {
   // The tokens written since the last call, one listing line each.
   std::string written() {
     std::vector<htmhost::Token> tokens;
@@ -35,10 +28,6 @@ struct AttachedContext {
     for (const auto& t : tokens) listing += htmhost::formatToken(t) + "\n";
     return listing;
   }
-
-  htmtest::Started doc;
-  HtmContext* cx;
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096 + HTM_FILL_RESERVE);
 };
 
 class Writers : public ::testing::Test, protected AttachedContext {};

@@ -18,19 +18,8 @@
 
 namespace {
 
-// A started context with a host buffer attached, as during a fill.
-struct Attached {
-  Attached() : doc("") {
-    cx = doc.cx;
-    cx->out.outPtr = cx->out.outStart = buffer.data();
-    cx->out.outEnd = buffer.data() + 4096;
-    cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
-  }
-  std::vector<uint8_t> written() const { return {cx->out.outStart, cx->out.outPtr}; }
-
-  htmtest::Started doc;
-  HtmContext* cx;
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096 + HTM_FILL_RESERVE);
+struct Attached : htmtest::Attached {
+  std::vector<uint8_t> written() const { return bytes(); }
 };
 
 struct AttributeTag {

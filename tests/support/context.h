@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/context.h"
 #include "host/driver.h"
@@ -28,6 +29,23 @@ struct Started {
   htmhost::Session session;
   HtmContext* cx = nullptr;
   int32_t initResult = 0;
+};
+
+// A started context with a host buffer of 4096 bytes (and the reserve after
+// it) attached, as during a fill.
+struct Attached {
+  Attached() : doc("") {
+    cx = doc.cx;
+    cx->out.outPtr = cx->out.outStart = buffer.data();
+    cx->out.outEnd = buffer.data() + 4096;
+    cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
+  }
+  // The bytes written from outStart to outPtr.
+  std::vector<uint8_t> bytes() const { return {cx->out.outStart, cx->out.outPtr}; }
+
+  Started doc;
+  HtmContext* cx;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096 + HTM_FILL_RESERVE);
 };
 
 }  // namespace htmtest

@@ -20,21 +20,11 @@
 
 namespace {
 
-// A started context with a host buffer attached, as during a fill.
-struct Attached {
-  Attached() : doc("") {
-    cx = doc.cx;
-    cx->out.outPtr = cx->out.outStart = buffer.data();
-    cx->out.outEnd = buffer.data() + 4096;
-    cx->out.outLimit = cx->out.outEnd + HTM_FILL_RESERVE;
-  }
+struct Attached : htmtest::Attached {
   std::string written() const {
-    return std::string(reinterpret_cast<const char*>(cx->out.outStart),
-                       static_cast<size_t>(cx->out.outPtr - cx->out.outStart));
+    const std::vector<uint8_t> b = bytes();
+    return std::string(b.begin(), b.end());
   }
-  htmtest::Started doc;
-  HtmContext* cx;
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096 + HTM_FILL_RESERVE);
 };
 
 struct StackCase {
