@@ -465,8 +465,7 @@ bool attrsQuick(HtmContext* cx, AttrScan& a, int32_t kind) {
     switch (p[1] | 0x20) {
       case 'b':
         if (!isBlankName(have, kBlankBgcolor) || p[8] != '=') return false;
-        w.readPtr += 8;
-        registerShading(cx);
+        registerShadingAfter(cx, p + 9);
         if (w.readPtr < w.inputEnd && *w.readPtr == '"') ++w.readPtr;
         continue;
       case 'c':
