@@ -100,6 +100,26 @@ constexpr std::array<uint8_t, 256> kNumberLeadIns = numberLeadIns();
 // readNumber on window bytes: null where it would have read ahead.
 [[gnu::always_inline]] inline const uint8_t* numberIn(const uint8_t* p, const uint8_t* end,
                                                       int32_t* out) {
+  // Most values are '=', perhaps a quote, and one to three digits well
+  // inside the window: the bytes the loops below would take.
+  if (end - p > 8 && *p == '=') {
+    const uint8_t* q = p[1] == '"' ? p + 2 : p + 1;
+    const uint32_t d0 = static_cast<uint32_t>(q[0]) - '0';
+    const uint32_t d1 = static_cast<uint32_t>(q[1]) - '0';
+    const uint32_t d2 = static_cast<uint32_t>(q[2]) - '0';
+    if (d0 < 10 && d1 >= 10) {
+      *out = static_cast<int32_t>(d0);
+      return q + 1;
+    }
+    if (d0 < 10 && d2 >= 10) {
+      *out = static_cast<int32_t>(d0 * 10 + d1);
+      return q + 2;
+    }
+    if (d0 < 10 && static_cast<uint32_t>(q[3]) - '0' >= 10) {
+      *out = static_cast<int32_t>(d0 * 100 + d1 * 10 + d2);
+      return q + 3;
+    }
+  }
   while (p < end && kNumberLeadIns[*p] != 0) ++p;
   int64_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') {
@@ -121,10 +141,18 @@ int32_t nameIn(const uint8_t* p, const uint8_t* end) {
   return shortNameAt<kName>(p) ? 1 : 0;
 }
 
+// On 32-bit x86 the scan loop keeps its few registers for the search of
+// the next tag when a cell's attributes are read out of line.
+#if defined(__i386__)
+#define CELL_IN_NOINLINE [[gnu::noinline]]
+#else
+#define CELL_IN_NOINLINE
+#endif
+
 // scanCell on window bytes, from just after the name: where it ends (after
 // its '>' or '<'), or null where the loop must read the tag instead.
-const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end, CellAttrs* a,
-                      bool* broken) {
+CELL_IN_NOINLINE const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end,
+                                       CellAttrs* a, bool* broken) {
   for (;;) {
     p = findCellStop(p, end);
     if (p == end) return nullptr;
