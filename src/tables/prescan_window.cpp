@@ -6,6 +6,7 @@
 // the loop, untouched, where the bytes end before the tag does or the tag is
 // a caption or a comment: the loop then reads it as it always has.  A cell's
 // counts are changed only once its tag has been read.
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -141,6 +142,70 @@ int32_t nameIn(const uint8_t* p, const uint8_t* end) {
   return shortNameAt<kName>(p) ? 1 : 0;
 }
 
+// Up to eight bytes as a little-endian load places them, the first in the
+// low byte.
+template <size_t N>
+constexpr uint64_t textWord(const char (&text)[N]) {
+  uint64_t word = 0;
+  for (size_t i = 0; i + 1 < N; ++i)
+    word |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * i);
+  return word;
+}
+
+// Is the byte at q the start of a stop of the search in cellIn?  As the
+// stop mask tells it: '<', '>', or a first letter with the name's second
+// letter after it.
+inline bool isCellStop(const uint8_t* q) {
+  const uint8_t b = static_cast<uint8_t>(*q | 0x20);
+  const uint8_t next = static_cast<uint8_t>(q[1] | 0x20);
+  return b == '<' || b == '>' || (b == 'w' && next == 'i') ||
+         ((b == 'c' || b == 'r') && next == 'o');
+}
+
+// cellIn's loop for the attributes of the usual shape, one after another
+// from p: a blank, then width, colspan or rowspan with its number, or a
+// bgcolor with a quoted value that holds no stop, the way the loop reads
+// them (the blank and the rest of bgcolor hold no stop it acts on).  Where
+// the tag ends after its '>'; null with p moved to where the loop goes on
+// (a number that runs to the window's end is left to it as well).
+[[gnu::always_inline]] inline const uint8_t* cellAttrsQuick(const PrescanState& s,
+                                                            const uint8_t*& p, const uint8_t* end,
+                                                            CellAttrs* a) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  // Every read below but a value's digits lies within 32 bytes of p.
+  while (end - p > 32 && *p == ' ') {
+    uint64_t have = 0;
+    std::memcpy(&have, p, 8);
+    const uint64_t folded = have | 0x2020202020202000u;
+    int32_t v = 0;
+    const uint8_t* q = nullptr;
+    if ((folded & 0x00FFFFFFFFFFFFFFu) == textWord(" width=")) {
+      q = numberIn(p + 6, end, &v);
+      if (q == nullptr) break;
+      a->width = *q == '%' ? percentWidth(s, v) : v;
+    } else if (folded == textWord(" colspan")) {
+      q = numberIn(p + 8, end, &v);
+      if (q == nullptr) break;
+      if (v != 0) a->colspan = v;
+    } else if (folded == textWord(" rowspan")) {
+      q = numberIn(p + 8, end, &v);
+      if (q == nullptr) break;
+      a->rowsExtra = v - 1;
+    } else if (folded == textWord(" bgcolor") && p[8] == '=' && p[9] == '"') {
+      q = p + 10;
+      for (const uint8_t* const last = q + 16; q < last && *q != '"'; ++q)
+        if (isCellStop(q)) return nullptr;
+      if (*q != '"') return nullptr;
+      ++q;
+    } else {
+      return nullptr;
+    }
+    p = q;
+    if (*p == '>') return p + 1;
+  }
+  return nullptr;
+}
+
 // On 32-bit x86 the scan loop keeps its few registers for the search of
 // the next tag when a cell's attributes are read out of line.
 #if defined(__i386__)
@@ -153,6 +218,7 @@ int32_t nameIn(const uint8_t* p, const uint8_t* end) {
 // its '>' or '<'), or null where the loop must read the tag instead.
 CELL_IN_NOINLINE const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end,
                                        CellAttrs* a, bool* broken) {
+  if (const uint8_t* after = cellAttrsQuick(s, p, end, a)) return after;
   for (;;) {
     p = findCellStop(p, end);
     if (p == end) return nullptr;
