@@ -106,7 +106,7 @@ void registerBorder(HtmContext* cx, uint8_t mask);
 // to lastShadeId.  Leaves lastShadeId alone when there is no colour.
 void registerShading(HtmContext* cx);
 // registerShading for a value just after the '=' at v - 1 that follows the
-// attribute name, with the window holding every byte to v + 16.
+// attribute name, with v and the byte after it in the window.
 void registerShadingAfter(HtmContext* cx, const uint8_t* v);
 
 // Measures the table ahead: column count, widths and a caption.  1 when the
