@@ -12,8 +12,9 @@
 namespace {
 
 // A name lookup reads up to the longest row name (24 bytes) from the value's
-// first byte; with this much in the window no refill can move that byte.
-constexpr int32_t kColourLookAhead = 32;
+// first byte; with kColourLookAhead bytes in the window no refill can move
+// that byte.
+static_assert(kColourLookAhead > kColourNameSize);
 
 constexpr int32_t hexDigit(uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';
@@ -273,6 +274,30 @@ int32_t nameAt(const uint8_t* start, int32_t available, uint32_t* out, const uin
 }
 
 }  // namespace
+
+const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out, bool* isName) {
+  const uint8_t first = kHexValues[*p];
+  uint32_t rgb = 0;
+  *isName = false;
+  if (first < 16) {
+    if (!sixDigits(p, &rgb)) return nullptr;
+    *out = fromRgb(rgb);
+    return p + 6;
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint8_t folded = static_cast<uint8_t>(*p | 0x20);
+    if (folded >= 'a' && folded <= 'z') {
+      const int32_t row = shortNameRow(ColourLetterTable[folded - 'a'], p);
+      if (row >= 0) {
+        const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
+        *out = word.colour;
+        *isName = true;
+        return p + word.length;
+      }
+    }
+  }
+  return nullptr;
+}
 
 int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
   InputWindow& w = cx->window;

@@ -203,7 +203,24 @@ bool isLetter(uint8_t b) {
 }
 
 // readDigits on window bytes.
-const uint8_t* digitsIn(const uint8_t* p, int32_t* out) {
+[[gnu::always_inline]] inline const uint8_t* digitsIn(const uint8_t* p, int32_t* out) {
+  // Most values are one to three digits, told apart by the bytes after
+  // them; the window's guard bytes lie after inputEnd, so they can be read.
+  const uint32_t d0 = static_cast<uint32_t>(p[0]) - '0';
+  const uint32_t d1 = static_cast<uint32_t>(p[1]) - '0';
+  const uint32_t d2 = static_cast<uint32_t>(p[2]) - '0';
+  if (d0 < 10 && d1 >= 10) {
+    *out = static_cast<int32_t>(d0);
+    return p + 1;
+  }
+  if (d0 < 10 && d2 >= 10) {
+    *out = static_cast<int32_t>(d0 * 10 + d1);
+    return p + 2;
+  }
+  if (d0 < 10 && static_cast<uint32_t>(p[3]) - '0' >= 10) {
+    *out = static_cast<int32_t>(d0 * 100 + d1 * 10 + d2);
+    return p + 3;
+  }
   int64_t v = 0;
   for (; isDigit(*p); ++p)
     if (v < kValueCap) v = v * 10 + (*p - '0');
@@ -465,8 +482,7 @@ bool attrsQuick(HtmContext* cx, AttrScan& a, int32_t kind) {
     switch (p[1] | 0x20) {
       case 'b':
         if (!isBlankName(have, kBlankBgcolor) || p[8] != '=') return false;
-        w.readPtr += 8;
-        registerShading(cx);
+        registerShadingAfter(cx, p + 9);
         if (w.readPtr < w.inputEnd && *w.readPtr == '"') ++w.readPtr;
         continue;
       case 'c':

@@ -6,6 +6,7 @@
 // the loop, untouched, where the bytes end before the tag does or the tag is
 // a caption or a comment: the loop then reads it as it always has.  A cell's
 // counts are changed only once its tag has been read.
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -100,6 +101,26 @@ constexpr std::array<uint8_t, 256> kNumberLeadIns = numberLeadIns();
 // readNumber on window bytes: null where it would have read ahead.
 [[gnu::always_inline]] inline const uint8_t* numberIn(const uint8_t* p, const uint8_t* end,
                                                       int32_t* out) {
+  // Most values are '=', perhaps a quote, and one to three digits well
+  // inside the window: the bytes the loops below would take.
+  if (end - p > 8 && *p == '=') {
+    const uint8_t* q = p[1] == '"' ? p + 2 : p + 1;
+    const uint32_t d0 = static_cast<uint32_t>(q[0]) - '0';
+    const uint32_t d1 = static_cast<uint32_t>(q[1]) - '0';
+    const uint32_t d2 = static_cast<uint32_t>(q[2]) - '0';
+    if (d0 < 10 && d1 >= 10) {
+      *out = static_cast<int32_t>(d0);
+      return q + 1;
+    }
+    if (d0 < 10 && d2 >= 10) {
+      *out = static_cast<int32_t>(d0 * 10 + d1);
+      return q + 2;
+    }
+    if (d0 < 10 && static_cast<uint32_t>(q[3]) - '0' >= 10) {
+      *out = static_cast<int32_t>(d0 * 100 + d1 * 10 + d2);
+      return q + 3;
+    }
+  }
   while (p < end && kNumberLeadIns[*p] != 0) ++p;
   int64_t v = 0;
   while (p < end && *p >= '0' && *p <= '9') {
@@ -121,10 +142,83 @@ int32_t nameIn(const uint8_t* p, const uint8_t* end) {
   return shortNameAt<kName>(p) ? 1 : 0;
 }
 
+// Up to eight bytes as a little-endian load places them, the first in the
+// low byte.
+template <size_t N>
+constexpr uint64_t textWord(const char (&text)[N]) {
+  uint64_t word = 0;
+  for (size_t i = 0; i + 1 < N; ++i)
+    word |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * i);
+  return word;
+}
+
+// Is the byte at q the start of a stop of the search in cellIn?  As the
+// stop mask tells it: '<', '>', or a first letter with the name's second
+// letter after it.
+inline bool isCellStop(const uint8_t* q) {
+  const uint8_t b = static_cast<uint8_t>(*q | 0x20);
+  const uint8_t next = static_cast<uint8_t>(q[1] | 0x20);
+  return b == '<' || b == '>' || (b == 'w' && next == 'i') ||
+         ((b == 'c' || b == 'r') && next == 'o');
+}
+
+// cellIn's loop for the attributes of the usual shape, one after another
+// from p: a blank, then width, colspan or rowspan with its number, or a
+// bgcolor with a quoted value that holds no stop, the way the loop reads
+// them (the blank and the rest of bgcolor hold no stop it acts on).  Where
+// the tag ends after its '>'; null with p moved to where the loop goes on
+// (a number that runs to the window's end is left to it as well).
+[[gnu::always_inline]] inline const uint8_t* cellAttrsQuick(const PrescanState& s,
+                                                            const uint8_t*& p, const uint8_t* end,
+                                                            CellAttrs* a) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  // Every read below but a value's digits lies within 32 bytes of p.
+  while (end - p > 32 && *p == ' ') {
+    uint64_t have = 0;
+    std::memcpy(&have, p, 8);
+    const uint64_t folded = have | 0x2020202020202000u;
+    int32_t v = 0;
+    const uint8_t* q = nullptr;
+    if ((folded & 0x00FFFFFFFFFFFFFFu) == textWord(" width=")) {
+      q = numberIn(p + 6, end, &v);
+      if (q == nullptr) break;
+      a->width = *q == '%' ? percentWidth(s, v) : v;
+    } else if (folded == textWord(" colspan")) {
+      q = numberIn(p + 8, end, &v);
+      if (q == nullptr) break;
+      if (v != 0) a->colspan = v;
+    } else if (folded == textWord(" rowspan")) {
+      q = numberIn(p + 8, end, &v);
+      if (q == nullptr) break;
+      a->rowsExtra = v - 1;
+    } else if (folded == textWord(" bgcolor") && p[8] == '=' && p[9] == '"') {
+      q = p + 10;
+      for (const uint8_t* const last = q + 16; q < last && *q != '"'; ++q)
+        if (isCellStop(q)) return nullptr;
+      if (*q != '"') return nullptr;
+      ++q;
+    } else {
+      return nullptr;
+    }
+    p = q;
+    if (*p == '>') return p + 1;
+  }
+  return nullptr;
+}
+
+// On 32-bit x86 the scan loop keeps its few registers for the search of
+// the next tag when a cell's attributes are read out of line.
+#if defined(__i386__)
+#define CELL_IN_NOINLINE [[gnu::noinline]]
+#else
+#define CELL_IN_NOINLINE
+#endif
+
 // scanCell on window bytes, from just after the name: where it ends (after
 // its '>' or '<'), or null where the loop must read the tag instead.
-const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end, CellAttrs* a,
-                      bool* broken) {
+CELL_IN_NOINLINE const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, const uint8_t* end,
+                                       CellAttrs* a, bool* broken) {
+  if (const uint8_t* after = cellAttrsQuick(s, p, end, a)) return after;
   for (;;) {
     p = findCellStop(p, end);
     if (p == end) return nullptr;
