@@ -46,40 +46,19 @@ const NumberCase kNumberCases[] = {
     {"LongSpans", "<table border=1><tr><td@ rowspan=300 colspan=4294967298>a<tr><td>b</table>"},
 };
 
-struct Logged {
-  std::string listing;
-  tabletest::BorderLog log;
-};
-
 std::string lengthened(const char* html) {
-  std::string out;
-  for (const char* p = html; *p != '\0'; ++p) {
-    if (*p != '@') {
-      out += *p;
-      continue;
-    }
-    for (int32_t k = 0; k < 80; ++k) out += " width=1";
-  }
-  return out;
-}
-
-Logged read(const std::string& html) {
-  Logged r;
-  r.listing = tabletest::tableBody(html, 4096, &r.log);
-  return r;
+  std::string widths;
+  for (int32_t k = 0; k < 80; ++k) widths += " width=1";
+  return tabletest::replaced(html, '@', widths);
 }
 
 class AttrNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(AttrNumbers, ReadTheSameWhereverTheWindowEnds) {
   const std::string table = lengthened(GetParam().html);
-  const Logged first = read("<!---->" + table);
+  const tabletest::Logged first = tabletest::readLogged("<!---->" + table);
   ASSERT_NE(first.listing.find("TEXT \"a\""), std::string::npos) << first.listing;
-  for (size_t shift = 1; shift < 3100; shift += 3) {
-    const Logged r = read("<!--" + std::string(shift, ' ') + "-->" + table);
-    EXPECT_EQ(r.listing, first.listing) << "shift " << shift;
-    EXPECT_EQ(r.log.borders.size(), first.log.borders.size()) << "shift " << shift;
-  }
+  tabletest::expectAlikeWhereverTheWindowEnds(table, first, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttrNumbers, ::testing::ValuesIn(kNumberCases),

@@ -65,39 +65,16 @@ const AttrCase kAttrCases[] = {
      "<tr><td>f</table>"},
 };
 
-std::string spaced(const char* html) {
-  std::string out;
-  for (const char* p = html; *p != '\0'; ++p)
-    out += *p == '@' ? std::string(700, ' ') : std::string(1, *p);
-  return out;
-}
-
-struct Logged {
-  std::string listing;
-  tabletest::BorderLog log;
-};
-
-Logged read(const std::string& html) {
-  Logged r;
-  r.listing = tabletest::tableBody(html, 4096, &r.log);
-  return r;
-}
-
 class TableAttrs : public ::testing::TestWithParam<AttrCase> {};
 
 TEST_P(TableAttrs, ReadTheSameWhereverTheWindowEnds) {
-  const std::string table = spaced(GetParam().html);
+  const std::string table = tabletest::replaced(GetParam().html, '@', std::string(700, ' '));
   // The comment puts the table's first byte at `shift` + 7.
-  const Logged first = read("<!---->" + table);
+  const tabletest::Logged first = tabletest::readLogged("<!---->" + table);
   ASSERT_NE(first.listing.find("TEXT \"a\""), std::string::npos) << first.listing;
   // Every shift: a colour's look-ahead refills the window inside a tag at a
   // few positions only.
-  for (size_t shift = 1; shift < 3100; ++shift) {
-    const Logged r = read("<!--" + std::string(shift, ' ') + "-->" + table);
-    EXPECT_EQ(r.listing, first.listing) << "shift " << shift;
-    EXPECT_EQ(r.log.shadeColours, first.log.shadeColours) << "shift " << shift;
-    EXPECT_EQ(r.log.borders.size(), first.log.borders.size()) << "shift " << shift;
-  }
+  tabletest::expectAlikeWhereverTheWindowEnds(table, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableAttrs, ::testing::ValuesIn(kAttrCases), htmtest::CaseName());
@@ -149,21 +126,10 @@ const QuickCase kQuickCases[] = {
     {"NulBeforeAName", "<table><tr><td%width=5\x01width=7>a<td>b</table>"},
 };
 
-std::string withBlanks(const char* html, const std::string& blanks) {
-  std::string out;
-  for (const char* p = html; *p != '\0'; ++p) out += *p == '%' ? blanks : std::string(1, *p);
-  return out;
-}
-
 class QuickAttributes : public ::testing::TestWithParam<QuickCase> {};
 
 TEST_P(QuickAttributes, ReadAsTheAttributeLoopDoes) {
-  const Logged quick = read(withBlanks(GetParam().html, " "));
-  const Logged loop = read(withBlanks(GetParam().html, "  "));
-  ASSERT_NE(quick.listing.find("TEXT \"a\""), std::string::npos) << quick.listing;
-  EXPECT_EQ(quick.listing, loop.listing);
-  EXPECT_EQ(quick.log.shadeColours, loop.log.shadeColours);
-  EXPECT_EQ(quick.log.borders.size(), loop.log.borders.size());
+  tabletest::expectQuickReadAsLoop(GetParam().html);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuickAttributes, ::testing::ValuesIn(kQuickCases),
@@ -178,12 +144,9 @@ TEST(QuickAttributes, DigitsAcrossTheWindowEnd) {
   for (int32_t k = 0; k < 80; ++k) tag += " width=1";
   tag += " colspan=" + std::string(30, '0') + "2>";
   const std::string table = "<table border=1><tr><td>a" + tag + "b<td>c<tr><td>d</table>";
-  const Logged first = read("<!---->" + table);
+  const tabletest::Logged first = tabletest::readLogged("<!---->" + table);
   ASSERT_NE(first.listing.find("TEXT \"d\""), std::string::npos) << first.listing;
-  for (size_t shift = 1; shift < 3100; ++shift) {
-    const Logged r = read("<!--" + std::string(shift, ' ') + "-->" + table);
-    EXPECT_EQ(r.listing, first.listing) << "shift " << shift;
-  }
+  tabletest::expectAlikeWhereverTheWindowEnds(table, first);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "input/window_context.h"
 #include "support/names.h"
+#include "tables/table_run.h"
 #include "tables/tables.h"
 
 namespace {
@@ -113,18 +114,11 @@ const NumberCase kShapeCases[] = {
     {"HeaderCells", "<th^width=50^bgcolor=\"silver\">a<th^colspan=2>b"},
 };
 
-std::string withBlanks(const char* tags, const char* blanks) {
-  std::string out;
-  for (const char* p = tags; *p != '\0'; ++p)
-    out += *p == '^' ? std::string(blanks) : std::string(1, *p);
-  return out;
-}
-
 class PrescanShapes : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(PrescanShapes, ReadAsTheSearchReadsThem) {
-  const Measured quick = measure(withBlanks(GetParam().tags, " "));
-  const Measured search = measure(withBlanks(GetParam().tags, "  "));
+  const Measured quick = measure(tabletest::replaced(GetParam().tags, '^', " "));
+  const Measured search = measure(tabletest::replaced(GetParam().tags, '^', "  "));
   EXPECT_EQ(quick.result, search.result);
   EXPECT_EQ(quick.columns, search.columns);
   EXPECT_EQ(quick.widths, search.widths);

@@ -48,32 +48,10 @@ const ValueCase kValueCases[] = {
     {"EmptyValue", "<table><tr><td%bgcolor=\"\">a<td%bgcolor=>b</table>"},
 };
 
-std::string withBlanks(const char* html, const std::string& blanks) {
-  std::string out;
-  for (const char* p = html; *p != '\0'; ++p) out += *p == '%' ? blanks : std::string(1, *p);
-  return out;
-}
-
-struct Logged {
-  std::string listing;
-  tabletest::BorderLog log;
-};
-
-Logged read(const std::string& html) {
-  Logged r;
-  r.listing = tabletest::tableBody(html, 4096, &r.log);
-  return r;
-}
-
 class ShadingValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ShadingValues, ReadAsTheAttributeLoopReadsThem) {
-  const Logged quick = read(withBlanks(GetParam().html, " "));
-  const Logged loop = read(withBlanks(GetParam().html, "  "));
-  ASSERT_NE(quick.listing.find("TEXT \"a\""), std::string::npos) << quick.listing;
-  EXPECT_EQ(quick.listing, loop.listing);
-  EXPECT_EQ(quick.log.shadeColours, loop.log.shadeColours);
-  EXPECT_EQ(quick.log.borders.size(), loop.log.borders.size());
+  tabletest::expectQuickReadAsLoop(GetParam().html);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShadingValues, ::testing::ValuesIn(kValueCases),
@@ -87,13 +65,10 @@ TEST(ShadingValues, SameWhereverTheWindowEnds) {
   const char* table =
       "<table><tr><td>a<td%bgcolor=\"#ffffcc\">b<td%bgcolor=\"teal\" colspan=2>c"
       "<td%bgcolor=redx>d<tr><td>e</table>";
-  const Logged loop = read("<!---->" + withBlanks(table, "  "));
+  const tabletest::Logged loop =
+      tabletest::readLogged("<!---->" + tabletest::replaced(table, '%', "  "));
   ASSERT_EQ(loop.log.shadeColours.size(), 3u);
-  for (size_t shift = 1; shift < 3100; ++shift) {
-    const Logged r = read("<!--" + std::string(shift, ' ') + "-->" + withBlanks(table, " "));
-    EXPECT_EQ(r.listing, loop.listing) << "shift " << shift;
-    EXPECT_EQ(r.log.shadeColours, loop.log.shadeColours) << "shift " << shift;
-  }
+  tabletest::expectAlikeWhereverTheWindowEnds(tabletest::replaced(table, '%', " "), loop);
 }
 
 }  // namespace

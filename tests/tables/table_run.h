@@ -6,6 +6,7 @@
 // colours registered are kept in order.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <htmreader/htmreader.h>
 
 #include <cstdint>
@@ -75,6 +76,60 @@ inline std::string tableBody(std::string_view html, int32_t bufferSize = 4096,
   std::string listing = htmtest::readDocument(html, steps).body();
   currentLog() = nullptr;
   return listing;
+}
+
+// A table's listing with the borders and colours it registered.
+struct Logged {
+  std::string listing;
+  BorderLog log;
+};
+
+inline Logged readLogged(std::string_view html) {
+  Logged r;
+  r.listing = tableBody(html, 4096, &r.log);
+  return r;
+}
+
+// Two readings of one table alike: the same listing, the same colours
+// registered in the same order, and as many borders.
+inline void expectAlike(const Logged& got, const Logged& want, const std::string& what = "") {
+  EXPECT_EQ(got.listing, want.listing) << what;
+  EXPECT_EQ(got.log.shadeColours, want.log.shadeColours) << what;
+  EXPECT_EQ(got.log.borders.size(), want.log.borders.size()) << what;
+}
+
+// html with every `marker` byte replaced by `with` (blanks that send an
+// attribute down one reading or the other, long padding inside a tag).
+inline std::string replaced(std::string_view html, char marker, std::string_view with) {
+  std::string out;
+  for (char c : html) {
+    if (c == marker)
+      out += with;
+    else
+      out += c;
+  }
+  return out;
+}
+
+// A table whose '%' marks stand for the blank before an attribute: read
+// with one blank (the shape the quick attribute readers take) as with two
+// (which sends each attribute through the attribute loop).  The table's
+// first cell holds the text "a".
+inline void expectQuickReadAsLoop(std::string_view html) {
+  const Logged quick = readLogged(replaced(html, '%', " "));
+  const Logged loop = readLogged(replaced(html, '%', "  "));
+  ASSERT_NE(quick.listing.find("TEXT \"a\""), std::string::npos) << quick.listing;
+  expectAlike(quick, loop);
+}
+
+// `table` read behind comments of every length from 1 to 3,099 bytes (in
+// steps of `step`), so that each of its tags in turn lies whole in the
+// window and crosses its end: each reading alike to `want`.
+inline void expectAlikeWhereverTheWindowEnds(const std::string& table, const Logged& want,
+                                             size_t step = 1) {
+  for (size_t shift = 1; shift < 3100; shift += step)
+    expectAlike(readLogged("<!--" + std::string(shift, ' ') + "-->" + table), want,
+                "shift " + std::to_string(shift));
 }
 
 }  // namespace tabletest
