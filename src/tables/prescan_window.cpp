@@ -193,10 +193,22 @@ inline bool isCellStop(const uint8_t* q) {
       a->rowsExtra = v - 1;
     } else if (folded == textWord(" bgcolor") && p[8] == '=' && p[9] == '"') {
       q = p + 10;
+#if defined(__SSE2__)
+      // The closing quote among the sixteen bytes from q, and no stop the
+      // search would take before it (a value without a quote there is left
+      // to the search).
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const uint32_t quotes =
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+      if (quotes == 0) return nullptr;
+      if ((cellStopMask(q) & ((quotes & (0u - quotes)) - 1)) != 0) return nullptr;
+      q += __builtin_ctz(quotes) + 1;
+#else
       for (const uint8_t* const last = q + 16; q < last && *q != '"'; ++q)
         if (isCellStop(q)) return nullptr;
       if (*q != '"') return nullptr;
       ++q;
+#endif
     } else {
       return nullptr;
     }

@@ -184,16 +184,14 @@ void closeCell(HtmContext* cx) {
   if (t.tableDefPending != 0) emitTableDef(cx);
   w.cellAlign = isHeader ? 2 : 0;
   const uint32_t previousShade = r.cellShade;
-  r.cellShade = 0;
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
-  readTableAttrs(cx, &rowspanExtra, &colspanExtra, 2);
+  readCellAttrs(cx, &rowspanExtra, &colspanExtra);
   openedHere(cx, kElementCell, shown);
-  // A cell's shading is its own bgcolor, else its row's, else the table's.
-  if (cx->style.lastShadeId != 0)
-    r.cellShade = cx->style.lastShadeId;
-  else if (r.cellShade == 0 && r.rowShade != 0)
-    r.cellShade = r.rowShade;
+  // A cell's shading is its own bgcolor, else its row's, which a row
+  // without one takes from the table.
+  const uint32_t ownShade = cx->style.lastShadeId;
+  r.cellShade = ownShade != 0 ? ownShade : r.rowShade;
   bool changed = false;
   if (r.cellShade != 0) {
     changed = r.cellShade != previousShade;

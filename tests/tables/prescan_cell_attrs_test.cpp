@@ -103,6 +103,14 @@ const NumberCase kShapeCases[] = {
     {"NamesInsideAValue", "<td^bgcolor=\"width=70\">a<td^bgcolor=\"xcolspan=2\">b"},
     {"LessThanInsideAValue", "<td>a<td^bgcolor=\"x<td>y\">b"},
     {"TagEndInsideAValue", "<td^bgcolor=\"teal>a<td^width=30>b"},
+    // Values read with their closing quote found among sixteen bytes: the
+    // names and stops before it, up to the quote's last place and past it.
+    {"NamesAtAValuesEnd", "<td^bgcolor=\"xxxxxxwidth=70\">a<td^bgcolor=\"xxxxrowspan=2\">b"},
+    {"NameInAFifteenByteValue", "<td^bgcolor=\"xxxxxxcolspan=4\">a<td>b"},
+    {"NameInASixteenByteValue", "<td^bgcolor=\"xxxxxxxcolspan=4\">a<td>b"},
+    {"LessThanAtAValuesEnd", "<td^bgcolor=\"abcdefghijklmn<\">a<td^width=30>b"},
+    {"StopsThatNameNothing", "<td^bgcolor=\"cowrowi\"^width=40>a<td^bgcolor=\"#c0c0c0\">b"},
+    {"EmptyValue", "<td^bgcolor=\"\"^colspan=2>a<td>b"},
     {"LongValue", "<td^bgcolor=\"abcdefghijklmnopqrstuvwxyz\"^width=30>a<td>b"},
     {"UnquotedColour", "<td^bgcolor=teal^colspan=2>a<td^bgcolor=#ffffcc^width=20>b"},
     {"AllFour", "<td^rowspan=2^colspan=3^width=60^bgcolor=\"#336699\">a<td>b"},

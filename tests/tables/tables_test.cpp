@@ -208,6 +208,25 @@ const TableCase kTableCases[] = {
      "SHADE none\n"
      "BORDER reset\n"
      "TABLE end\n"},
+    {"ShadedRowInAnUnshadedTable",
+     "<table><tr bgcolor=lime><td>A<td bgcolor=blue>B<td>C<tr><td>D</table>",
+     "TABLE 3 widths=-1,0,0 indent=0 border=0\n"
+     "BORDER id=131\n"
+     "SHADE id=1\n"
+     "TEXT \"A\"\n"
+     "CELL\n"
+     "SHADE id=2\n"
+     "TEXT \"B\"\n"
+     "CELL\n"
+     "SHADE id=1\n"
+     "TEXT \"C\"\n"
+     "SHADE none\n"
+     "CELL\n"
+     "TEXT \"D\"\n"
+     "CELL\n"
+     "CELL\n"
+     "BORDER reset\n"
+     "TABLE end\n"},
     {"StyleBackgroundShadesACell",
      "<table><tr><td style=\"background-color:#00FF00\">A<td>B</table>",
      "TABLE 2 widths=-1,0 indent=0 border=0\n"
