@@ -136,6 +136,18 @@ constexpr std::array<uint8_t, 256> kNameBytes = nameBytes();
   return -1;
 }
 
+// The short name that `input` begins with, by its first letter: its row of
+// the word table, or -1 (not a letter, no short name, or a big-endian
+// build, where the folded words do not read as the table holds them).
+// `input` has eight bytes after it.
+[[gnu::always_inline]] inline int32_t shortNameAt(const uint8_t* input) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint8_t folded = static_cast<uint8_t>(*input | 0x20);
+    if (folded >= 'a' && folded <= 'z') return shortNameRow(ColourLetterTable[folded - 'a'], input);
+  }
+  return -1;
+}
+
 // The row with the longest name that the input begins with; -1 for none.
 // Every row the input begins with shares the input's first letter.  Two
 // names the input begins with are one the start of the other, and the
@@ -284,17 +296,11 @@ const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out, bool* isName) {
     *out = fromRgb(rgb);
     return p + 6;
   }
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint8_t folded = static_cast<uint8_t>(*p | 0x20);
-    if (folded >= 'a' && folded <= 'z') {
-      const int32_t row = shortNameRow(ColourLetterTable[folded - 'a'], p);
-      if (row >= 0) {
-        const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
-        *out = word.colour;
-        *isName = true;
-        return p + word.length;
-      }
-    }
+  if (const int32_t row = shortNameAt(p); row >= 0) {
+    const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
+    *out = word.colour;
+    *isName = true;
+    return p + word.length;
   }
   return nullptr;
 }
@@ -321,17 +327,11 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd) {
     // up where it lies; readPtr stays on its first byte.  Most are short
     // names.
     if (first >= 16) {
-      if constexpr (std::endian::native == std::endian::little) {
-        const uint8_t folded = static_cast<uint8_t>(*p | 0x20);
-        if (folded >= 'a' && folded <= 'z') {
-          const int32_t row = shortNameRow(ColourLetterTable[folded - 'a'], p);
-          if (row >= 0) {
-            const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
-            *nameEnd = p + word.length;
-            *out = word.colour;
-            return 1;
-          }
-        }
+      if (const int32_t row = shortNameAt(p); row >= 0) {
+        const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
+        *nameEnd = p + word.length;
+        *out = word.colour;
+        return 1;
       }
       return nameAt(p, static_cast<int32_t>(end - p), out, nameEnd);
     }

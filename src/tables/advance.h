@@ -14,6 +14,15 @@
 // row's first cell after the definition, a span or border to register.
 void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool shadeChanged);
 
+// A TK_SHADE token at p, which the caller knows ends before outLimit.
+[[gnu::always_inline]] inline void putShadeAt(OutputState& o, uint8_t*& p, uint32_t shade) {
+  put8(p, TK_SHADE);
+  put32(p, 10);
+  put8(p, 1);
+  put32(p, shade);
+  o.lastCode = TK_SHADE;
+}
+
 // Moves the output into the next cell, entering cells covered by row spans
 // and skipping the previous cell's merged columns on the way.
 [[gnu::always_inline]] inline void advanceCell(HtmContext* cx, uint8_t rowspanExtra,
@@ -53,13 +62,7 @@ void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool 
     o.lastCode = TK_BORDER;
     ++r.currentColumn;
     t.borderResetPending = 0;
-    if (shadeChanged) {
-      put8(p, TK_SHADE);
-      put32(p, 10);
-      put8(p, 1);
-      put32(p, r.cellShade);
-      o.lastCode = TK_SHADE;
-    }
+    if (shadeChanged) putShadeAt(o, p, r.cellShade);
     o.outPtr = p;
     return;
   }
@@ -71,13 +74,7 @@ void enterCell(HtmContext* cx, uint8_t rowspanExtra, int32_t colspanExtra, bool 
     put32(p, 5);
     o.lastCode = TK_CELL;
     ++r.currentColumn;
-    if (shadeChanged) {
-      put8(p, TK_SHADE);
-      put32(p, 10);
-      put8(p, 1);
-      put32(p, r.cellShade);
-      o.lastCode = TK_SHADE;
-    }
+    if (shadeChanged) putShadeAt(o, p, r.cellShade);
     o.outPtr = p;
     return;
   }
