@@ -1,7 +1,13 @@
 // The built-in font settings: face name, point size, style letters.
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "format/fonts.h"
 
-const char* const DefaultFontSpecs[FaceFont] = {
+namespace {
+
+constexpr std::array<const char*, FaceFont> kSpecs = {
     "Arial 22 b",            // H1Font
     "Arial 18 b",            // H2Font
     "Arial 14 b",            // H3Font
@@ -18,3 +24,14 @@ const char* const DefaultFontSpecs[FaceFont] = {
     "Times New Roman 12",    // FallbackFont
     "Arial 14 b",            // HeadingFallbackFont
 };
+
+template <size_t... I>
+constexpr std::array<FontSpec, FaceFont> readAll(std::index_sequence<I...>) {
+  return {readFontSpec(kSpecs[I])...};
+}
+
+}  // namespace
+
+const std::array<const char*, FaceFont> DefaultFontSpecs = kSpecs;
+constinit const std::array<FontSpec, FaceFont> DefaultFontParts =
+    readAll(std::make_index_sequence<FaceFont>{});

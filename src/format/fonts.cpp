@@ -26,31 +26,6 @@ int32_t registerFace(HtmContext* cx, const char* name, int32_t length, uint8_t p
   return notifyHost(cx, HTM_EVENT_FONT, reinterpret_cast<uintptr_t>(&record));
 }
 
-// A setting string reads "face size styles": the face is everything before
-// the first space that is followed by a digit 1 to 9.
-bool parseFontSetting(const char* text, int32_t* faceLength, int32_t* size, uint8_t* styles) {
-  const char* split = nullptr;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == ' ' && p[1] >= '1' && p[1] <= '9') {
-      split = p;
-      break;
-    }
-  }
-  if (split == nullptr) return false;
-  *faceLength = static_cast<int32_t>(split - text);
-  const char* p = split + 1;
-  int32_t n = 0;
-  while (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-  *size = n;
-  for (; *p != '\0'; ++p) {
-    const char c = static_cast<char>(*p | 0x20);
-    if (c == 'b') *styles |= 1;
-    if (c == 'i') *styles |= 2;
-    if (c == 'u') *styles |= 4;
-  }
-  return true;
-}
-
 }  // namespace
 
 void resetFonts(HtmContext* cx) {
@@ -95,10 +70,11 @@ int32_t loadFontSetting(HtmContext* cx, int32_t index) {
   FontState& f = cx->fonts;
   FontSetting& s = f.settings[index];
   const char* text = DefaultFontSpecs[index];
-  int32_t faceLength = 0;
-  int32_t size = 0;
-  if (!parseFontSetting(text, &faceLength, &size, &s.styleFlags)) return 0;
-  s.pointSize = size;
+  const FontSpec& spec = DefaultFontParts[index];
+  const int32_t faceLength = spec.faceLength;
+  if (faceLength < 0) return 0;
+  s.styleFlags |= spec.styleFlags;
+  s.pointSize = spec.pointSize;
   const bool fixedPitch = index >= ListingFont && index <= PreFont;
   const int32_t answer = registerFace(cx, text, faceLength, fixedPitch ? 0x31 : 0);
   if (answer == 0) return 0;

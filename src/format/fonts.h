@@ -8,6 +8,7 @@
 // HTML size level.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct HtmContext;
@@ -68,7 +69,41 @@ struct FontState {
 };
 
 // The built-in setting strings ("Arial 22 b": face, size, styles), settings 0 to 14.
-extern const char* const DefaultFontSpecs[FaceFont];
+extern const std::array<const char*, FaceFont> DefaultFontSpecs;
+
+// A setting string read: the face is everything before the first space
+// that is followed by a digit 1 to 9, the size is the digits after that
+// space, and a 'b', 'i' or 'u' of either case anywhere after them gives
+// the style bit 1, 2 or 4.  faceLength is -1 where no such space is.
+struct FontSpec {
+  int32_t faceLength;
+  int32_t pointSize;
+  uint8_t styleFlags;
+};
+
+constexpr FontSpec readFontSpec(const char* text) {
+  const char* split = nullptr;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == ' ' && p[1] >= '1' && p[1] <= '9') {
+      split = p;
+      break;
+    }
+  }
+  if (split == nullptr) return {-1, 0, 0};
+  FontSpec spec{static_cast<int32_t>(split - text), 0, 0};
+  const char* p = split + 1;
+  while (*p >= '0' && *p <= '9') spec.pointSize = spec.pointSize * 10 + (*p++ - '0');
+  for (; *p != '\0'; ++p) {
+    const char c = static_cast<char>(*p | 0x20);
+    if (c == 'b') spec.styleFlags |= 1;
+    if (c == 'i') spec.styleFlags |= 2;
+    if (c == 'u') spec.styleFlags |= 4;
+  }
+  return spec;
+}
+
+// DefaultFontSpecs read when the reader is built.
+extern const std::array<FontSpec, FaceFont> DefaultFontParts;
 
 int32_t loadFontSetting(HtmContext* cx, int32_t index);
 int32_t applyFontSetting(HtmContext* cx, int32_t code);
