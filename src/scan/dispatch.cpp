@@ -360,6 +360,10 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
   return nullptr;
 }
 
+const KnownTag* knownTagAtCompiled(const uint8_t* lt) {
+  return knownTagAt(lt);
+}
+
 uint8_t* plainTagEndBaseline(uint8_t* p, const uint8_t* end) {
   return plainTagEnd<false>(p, end);
 }

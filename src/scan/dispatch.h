@@ -36,12 +36,25 @@ int32_t dispatchTag(HtmContext* cx);
   uint16_t key = 0;
   std::memcpy(&key, lt + 1 + closing, sizeof key);
   const KnownTag& tag = KnownTags[closing][knownTagSlot(key)];
+#if defined(__SSE2__) && !defined(__x86_64__)
+  // Without 64-bit registers: the eight bytes compared at once in an SSE2
+  // register, where the masked word would go through two halves.
+  const auto eight = [](const void* from) {
+    return _mm_loadl_epi64(static_cast<const __m128i*>(from));
+  };
+  const __m128i masked = _mm_and_si128(eight(lt), eight(&tag.mask));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(masked, eight(&tag.word))) != 0xFFFF) return nullptr;
+#else
   uint64_t have = 0;
   std::memcpy(&have, lt, sizeof have);
   if ((have & tag.mask) != tag.word) return nullptr;
+#endif
   if (tag.endAt != 0 && lt[tag.endAt] != '>' && lt[tag.endAt] > 0x20) return nullptr;
   return &tag;
 }
+
+// knownTagAt out of line, compiled as the reader is (its tests call it).
+const KnownTag* knownTagAtCompiled(const uint8_t* lt);
 
 // Scans past the rest of a tag whose handler left readPtr short of its '>',
 // as dispatchTag does; lt is the tag's '<' and refills the window's count

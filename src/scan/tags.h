@@ -84,7 +84,8 @@ extern const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandida
 // handler without the dispatcher's search.  A tag spelt otherwise ("<P>",
 // "<p class=x>") goes through the rows as any other: each spelling stands
 // for the row the rows give it.
-struct KnownTag {
+// Thirty-two bytes, in 32-bit builds too, so that a slot's place is a shift.
+struct alignas(32) KnownTag {
   uint64_t word;        // the spelling's bytes from '<', as eight bytes copied into a word
   uint64_t mask;        // over those bytes; 0 (with word 1) in an empty slot
   TagHandler handler;   // the row's handler

@@ -154,6 +154,13 @@ template <bool kWide = false>
   }
 }
 
+// Whether p lies in the window's bytes past the first, where the byte before
+// it is p[-1] (byteBefore's first case): p may lie in another buffer while a
+// tag is read.  One unsigned compare.
+[[gnu::always_inline]] inline bool inWindowAfterStart(const InputWindow& w, const uint8_t* p) {
+  return static_cast<size_t>(p - (w.inputBuffer + 1)) < static_cast<size_t>(kWindowSize);
+}
+
 // Has the line gone on through the tags since the last text?  Text, character
 // formatting and links keep it going; a break, a cell, a tab or a change of
 // paragraph layout ends it, and the next word starts the line afresh.
@@ -447,8 +454,9 @@ template <bool kWide>
       // A line feed would only write the run and a soft space in a step
       // of its own, unless it is kept (preformatted text) or text is not
       // written; byteBefore would read the look-behind at the window start.
-      if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 && p > w.inputBuffer &&
-          p <= w.inputBuffer + kWindowSize && takeLineEnd<kWide>(cx, p, spaceAllowed)) {
+      // inWindowAfterStart in one compare.
+      if (*p == kLF && !pre && s.suppressText == 0 && cx->emitEnabled != 0 &&
+          inWindowAfterStart(w, p) && takeLineEnd<kWide>(cx, p, spaceAllowed)) {
         ++p;
         stop = kRunGoesOn;
         if (cx->out.outPtr < cx->out.outEnd) continue;

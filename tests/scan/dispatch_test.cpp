@@ -228,7 +228,8 @@ std::string spellingOf(const KnownTag& tag) {
 // A known tag must start the handler the rows start, from the byte they
 // start it at, with the same open flag, for its own spelling and for every
 // name that begins like it, in capitals or with another end; and every slot
-// must be taken by its own spelling.
+// must be taken by its own spelling.  Names with another byte in any place of
+// the spelling must not take it.
 TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
   std::vector<std::string> names;
   std::vector<std::string> spellings;
@@ -252,6 +253,10 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
       std::string capital = fixed;
       if (capital[k] >= 'a' && capital[k] <= 'z') capital[k] = static_cast<char>(capital[k] - 0x20);
       stems.push_back(capital);
+      // Another byte in each place of the comparison, which must miss it.
+      std::string other = fixed;
+      other[k] = static_cast<char>(other[k] ^ 0x01);
+      stems.push_back(other);
     }
     for (const std::string& stem : stems)
       for (const char* tail : tails) names.push_back(stem + tail);
@@ -267,7 +272,7 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
     // Zero bytes after the name, as the window keeps them after its end.
     std::vector<uint8_t> bytes(name.begin(), name.end());
     bytes.resize(bytes.size() + 16, 0);
-    const KnownTag* known = knownTagAt(bytes.data());
+    const KnownTag* known = knownTagAtCompiled(bytes.data());
     if (known == nullptr) continue;
     const int32_t closing = bytes[1] == '/' ? 1 : 0;
     const auto letter = static_cast<uint8_t>(bytes[1 + closing] | 0x20);
