@@ -152,6 +152,7 @@ constexpr uint64_t textWord(const char (&text)[N]) {
   return word;
 }
 
+#if !defined(__SSE2__)
 // Is the byte at q the start of a stop of the search in cellIn?  As the
 // stop mask tells it: '<', '>', or a first letter with the name's second
 // letter after it.
@@ -161,6 +162,7 @@ inline bool isCellStop(const uint8_t* q) {
   return b == '<' || b == '>' || (b == 'w' && next == 'i') ||
          ((b == 'c' || b == 'r') && next == 'o');
 }
+#endif
 
 // cellIn's loop for the attributes of the usual shape, one after another
 // from p: a blank, then width, colspan or rowspan with its number, or a
