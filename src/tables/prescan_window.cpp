@@ -279,10 +279,8 @@ CELL_IN_NOINLINE const uint8_t* cellIn(const PrescanState& s, const uint8_t* p, 
 // Up to four bytes as tagIn puts them together, the first in the low byte.
 template <size_t N>
 constexpr uint32_t bytesWord(const char (&text)[N]) {
-  uint32_t word = 0;
-  for (size_t i = 0; i + 1 < N; ++i)
-    word |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (8 * i);
-  return word;
+  static_assert(N <= 5, "four bytes at most");
+  return static_cast<uint32_t>(textWord(text));
 }
 
 // scanTag on window bytes, from just after the '<'.  Null, with nothing
