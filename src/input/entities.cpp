@@ -77,6 +77,14 @@ int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
 
 }  // namespace
 
+int32_t namedEntityRowNearEnd(const uint8_t* name, const uint8_t* end) {
+  uint8_t bytes[sizeof(uint64_t)] = {};
+  copyNameBytes(name, end, bytes);
+  uint64_t have = 0;
+  std::memcpy(&have, bytes, sizeof have);
+  return entityRowOf(have | 0x2020202020202020u, bytes[0], bytes[1]);
+}
+
 int32_t decodeEntity(HtmContext* cx, uint8_t* out) {
   uint8_t* amp = cx->window.readPtr;
   if (amp + 1 < cx->window.inputEnd && amp[1] == '#') return numericReference(cx, amp, out);

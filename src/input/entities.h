@@ -20,11 +20,13 @@ inline constexpr int32_t kEntityCount = 88;
 extern const EntityRow EntityTable[kEntityCount];
 
 // The rows whose names begin with the same two letters stand together: for
-// each pair of letters, the first of them and the row after the last
-// (begin == end: none), at the letters' low five bits.  A name's first two
-// bytes pick the only rows that can match it by their low five bits alone:
-// every byte that folds to a letter has that letter's low bits, and the word
-// comparison below turns down the others.
+// each pair of letters, the first of them and the row after the last, at the
+// letters' low five bits.  A pair that begins no name has the range of the
+// key after the last row (kNoEntityKey), which matches no input, so that a
+// lookup always compares its first row before it asks whether there are
+// more.  A name's first two bytes pick the only rows that can match it by
+// their low five bits alone: every byte that folds to a letter has that
+// letter's low bits, and the word comparison below turns down the others.
 struct EntityRange {
   uint8_t begin;
   uint8_t end;
@@ -34,8 +36,15 @@ extern const std::array<std::array<EntityRange, 32>, 32> EntityPairRows;
 // Each row's name as a word for comparing eight input bytes at once: the
 // name's bytes folded with 0x20 where a copy of them into a zeroed 64-bit
 // word would put them, and a mask over those bytes; with the row's length
-// and codes, so that a match needs no second table.
-struct EntityKey {
+// and codes, so that a match needs no second table.  In 64-bit builds a key
+// takes thirty-two bytes, so that its place in the table is a shift (the
+// 32-bit build's text step does better with the 24-byte keys).
+#if defined(__i386__)
+inline constexpr size_t kEntityKeyAlign = 8;
+#else
+inline constexpr size_t kEntityKeyAlign = 32;
+#endif
+struct alignas(kEntityKeyAlign) EntityKey {
   uint64_t word;
   uint64_t mask;
   int32_t length;  // bytes in the name
@@ -43,26 +52,62 @@ struct EntityKey {
   uint8_t lower;   // EntityRow's codes
   uint8_t upper;
 };
-extern const std::array<EntityKey, kEntityCount> EntityKeys;
+
+// The key after the rows: a zero word under a full mask, which no input
+// matches, as folding sets a bit in every byte.
+inline constexpr int32_t kNoEntityKey = kEntityCount;
+static_assert(sizeof(EntityKey) == (kEntityKeyAlign == 32 ? 32 : 24), "a key's size");
+extern const std::array<EntityKey, kEntityCount + 1> EntityKeys;
+
+// The row whose name begins the folded word `have`, among the rows of the
+// pair (b0, b1), the word's first two bytes; -1 when none does.
+[[gnu::always_inline]] inline int32_t entityRowOf(uint64_t have, uint8_t b0, uint8_t b1) {
+  const EntityRange range = EntityPairRows[b0 & 0x1F][b1 & 0x1F];
+  int32_t i = range.begin;
+#if !defined(__i386__)
+  // The first row is compared before the loop's test: a pair that begins no
+  // name has the key that matches nothing.  (In the 32-bit build the loop
+  // alone leaves the text step's registers as they were.)
+  if (((have ^ EntityKeys[i].word) & EntityKeys[i].mask) == 0) return i;
+  ++i;
+#endif
+  for (; i < range.end; ++i)
+    if (((have ^ EntityKeys[i].word) & EntityKeys[i].mask) == 0) return i;
+  return -1;
+}
+
+// The eight bytes from `name` into `bytes`, those from `end` on as NUL.
+[[gnu::always_inline]] inline void copyNameBytes(const uint8_t* name, const uint8_t* end,
+                                                 uint8_t (&bytes)[sizeof(uint64_t)]) {
+  for (size_t i = 0; i < sizeof bytes && name + i < end; ++i) bytes[i] = name[i];
+}
+
+// namedEntityRow for a name fewer than eight bytes before `end`.
+int32_t namedEntityRowNearEnd(const uint8_t* name, const uint8_t* end);
 
 // The row of the named reference whose name begins at `name` (the byte after
 // the '&'), or -1.  No row name is longer than the word, so its eight bytes
 // are all a probe reads; input from `end` on counts as NUL.  At most one row's
 // name begins the input, as no name begins another.
 [[gnu::always_inline]] inline int32_t namedEntityRow(const uint8_t* name, const uint8_t* end) {
+#if defined(__i386__)
+  // A call here, even one seldom made, costs the 32-bit text step registers.
   uint8_t bytes[sizeof(uint64_t)] = {};
   const uint8_t* from = name;
   if (end - name < static_cast<ptrdiff_t>(sizeof bytes)) {
-    for (size_t i = 0; i < sizeof bytes && name + i < end; ++i) bytes[i] = name[i];
+    copyNameBytes(name, end, bytes);
     from = bytes;
   }
   uint64_t have = 0;
   std::memcpy(&have, from, sizeof have);
-  have |= 0x2020202020202020u;
-  const EntityRange range = EntityPairRows[from[0] & 0x1F][from[1] & 0x1F];
-  for (int32_t i = range.begin; i < range.end; ++i)
-    if ((have & EntityKeys[i].mask) == EntityKeys[i].word) return i;
-  return -1;
+  return entityRowOf(have | 0x2020202020202020u, from[0], from[1]);
+#else
+  if (end - name < static_cast<ptrdiff_t>(sizeof(uint64_t))) [[unlikely]]
+    return namedEntityRowNearEnd(name, end);
+  uint64_t have = 0;
+  std::memcpy(&have, name, sizeof have);
+  return entityRowOf(have | 0x2020202020202020u, name[0], name[1]);
+#endif
 }
 
 // A numeric reference's digits count from the first that is not 0; a sixth

@@ -38,10 +38,11 @@ constexpr bool isLowerLetter(char c) {
 
 constexpr std::array<std::array<EntityRange, 32>, 32> pairRows() {
   std::array<std::array<EntityRange, 32>, 32> rows{};
+  for (auto& row : rows) row.fill(EntityRange{kNoEntityKey, kNoEntityKey + 1});
   for (int32_t i = kEntityCount - 1; i >= 0; --i) {
     const char* name = EntityTable[i].name;
     EntityRange& r = rows[name[0] & 0x1F][name[1] & 0x1F];
-    if (r.begin == r.end) r.end = static_cast<uint8_t>(i + 1);
+    if (r.begin == kNoEntityKey) r.end = static_cast<uint8_t>(i + 1);
     r.begin = static_cast<uint8_t>(i);
   }
   return rows;
@@ -63,8 +64,9 @@ constexpr bool pairsStandTogether() {
 }
 static_assert(pairsStandTogether(), "the rows of each first pair of letters stand together");
 
-constexpr std::array<EntityKey, kEntityCount> entityKeys() {
-  std::array<EntityKey, kEntityCount> keys{};
+constexpr std::array<EntityKey, kEntityCount + 1> entityKeys() {
+  std::array<EntityKey, kEntityCount + 1> keys{};
+  keys[kNoEntityKey].mask = ~uint64_t{0};
   for (int32_t i = 0; i < kEntityCount; ++i) {
     EntityKey key{0,
                   0,
@@ -98,4 +100,4 @@ static_assert(namesHoldNoSpaceWhenFolded(), "no entity name byte folds to what a
 }  // namespace
 
 const std::array<std::array<EntityRange, 32>, 32> EntityPairRows = pairRows();
-const std::array<EntityKey, kEntityCount> EntityKeys = entityKeys();
+const std::array<EntityKey, kEntityCount + 1> EntityKeys = entityKeys();
