@@ -34,16 +34,20 @@ void prepareByteClasses(HtmContext* cx, ByteClasses* table, uint32_t charset) {
   // The host's services stay as they are for the call: its test is looked
   // up once, then asked about every byte value in turn.
   const auto isLeadByte = s->isLeadByte;
-  int32_t firstLead = 256;
   std::memcpy(table->cls, kPlainClasses.cls, sizeof table->cls);
   if (isLeadByte != nullptr) {
-    for (uint32_t b = 0; b < 256; ++b) {
-      if (isLeadByte(s, b, charset) == 0) continue;
-      table->cls[b] = kLead;
-      if (firstLead == 256) firstLead = static_cast<int32_t>(b);
+    // Eight questions per round, so that the loop's own steps are few beside
+    // the calls; most answers are no.  The first lead byte is found after.
+    for (uint32_t b = 0; b < 256; b += 8) {
+#pragma GCC unroll 8
+      for (uint32_t k = 0; k < 8; ++k)
+        if (isLeadByte(s, b + k, charset) != 0) [[unlikely]]
+          table->cls[b + k] = kLead;
     }
   }
-  table->firstLead = firstLead;
+  const void* lead = std::memchr(table->cls, kLead, sizeof table->cls);
+  table->firstLead =
+      lead != nullptr ? static_cast<int32_t>(static_cast<const uint8_t*>(lead) - table->cls) : 256;
   noteLeadRanges(table);
   noteWideRows(table);
   table->charset = charset;
