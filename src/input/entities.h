@@ -119,6 +119,20 @@ inline constexpr int32_t kMaxSignificantDigits = 5;
 // read.
 [[gnu::always_inline]] inline uint8_t* referenceDigits(uint8_t* p, const uint8_t* end,
                                                        int32_t& value, int32_t& significant) {
+  // The usual number, three digits from 100 up and a byte after them that is
+  // no digit, all before end, is read at once; every other goes digit by
+  // digit.
+  if (value == 0 && end - p >= 4) {
+    const uint32_t d0 = p[0] - uint32_t{'0'};
+    const uint32_t d1 = p[1] - uint32_t{'0'};
+    const uint32_t d2 = p[2] - uint32_t{'0'};
+    const uint32_t d3 = p[3] - uint32_t{'0'};
+    if (d0 - 1 < 9 && d1 < 10 && d2 < 10 && d3 >= 10) {
+      value = static_cast<int32_t>(d0 * 100 + d1 * 10 + d2);
+      significant = 3;
+      return p + 3;
+    }
+  }
   while (p < end && *p >= '0' && *p <= '9') {
     if (significant == kMaxSignificantDigits) break;
     value = value * 10 + (*p - '0');
