@@ -40,9 +40,18 @@ int32_t referenceText(int32_t value, uint8_t* out) {
   return digits + 3;
 }
 
+// Not a reference after all: a lone '&', and the rest reads as text.
+int32_t loneAmpersand(HtmContext* cx, uint8_t* amp, uint8_t* out) {
+  out[0] = '&';
+  cx->window.readPtr = amp;
+  return 1;
+}
+
 int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
   InputWindow& w = cx->window;
   uint8_t* p = amp + 2;  // past "&#"
+  // No digit at all ("&#x41;"): not a reference, which is the usual failure.
+  if (p >= w.inputEnd || static_cast<uint32_t>(*p - '0') >= 10) return loneAmpersand(cx, amp, out);
   int32_t value = 0;
   int32_t significant = 0;
   p = referenceDigits(p, w.inputEnd, value, significant);
@@ -64,12 +73,7 @@ int32_t numericReference(HtmContext* cx, uint8_t* amp, uint8_t* out) {
     // Beyond one byte: the reference goes out as written, with its ';'.
     n = referenceText(value, out);
   }
-  if (n == 0) {
-    // Not a reference after all: a lone '&', and the rest reads as text.
-    out[0] = '&';
-    w.readPtr = amp;
-    return 1;
-  }
+  if (n == 0) return loneAmpersand(cx, amp, out);
   uint8_t* last = p - 1;
   w.readPtr = (p < w.inputEnd && *p == ';') ? p : last;
   return n;
