@@ -13,13 +13,28 @@ bool isSlash(uint8_t b) {
   return b == '/' || b == '\\';
 }
 
-// Makes readPtr point at a byte: true when one is there after refilling
+// The read position of a value scan, kept in locals while the scan runs:
+// `p` stands for readPtr, `end` for inputEnd, and both are written back
+// and taken again around a refill, which moves the window's bytes.
+struct ValueCursor {
+  uint8_t* p;
+  const uint8_t* end;
+};
+
+ValueCursor cursorAt(const InputWindow& w) {
+  return {w.readPtr, w.inputEnd};
+}
+
+// Makes the cursor point at a byte: true when one is there after refilling
 // from the mark, false when the input (or the room for the value) ended.
-bool haveValueByte(HtmContext* cx) {
+bool haveValueByte(HtmContext* cx, ValueCursor& c) {
+  if (c.p < c.end) [[likely]]
+    return true;
   InputWindow& w = cx->window;
-  if (w.readPtr < w.inputEnd) return true;
+  w.readPtr = c.p;
   refillFromMark(cx);
-  return w.readPtr < w.inputEnd;
+  c = cursorAt(w);
+  return c.p < c.end;
 }
 
 // Passes over bytes up to 0x20 and '=' before a value; refills as a tag
@@ -61,29 +76,31 @@ uint32_t readReference(HtmContext* cx, char* text, int32_t capacity, int32_t mod
   int32_t third = 0;
   int32_t last = 0;
   bool ended = false;  // the value ended at a byte, not with the input
-  while (haveValueByte(cx)) {
-    const uint8_t b = *w.readPtr;
+  ValueCursor c = cursorAt(w);
+  while (haveValueByte(cx, c)) {
+    const uint8_t b = *c.p;
     if (cls[b] == kLead) {
-      ++w.readPtr;
-      if (haveValueByte(cx)) ++w.readPtr;
+      ++c.p;
+      if (haveValueByte(cx, c)) ++c.p;
       continue;
     }
     if (endsValue(b, quoted)) {
       ended = true;
       break;
     }
-    ++w.readPtr;
-    if (!haveValueByte(cx)) break;
-    if (!isSlash(*w.readPtr)) continue;
-    const int32_t at = static_cast<int32_t>(w.readPtr - w.keepMark);
+    ++c.p;
+    if (!haveValueByte(cx, c)) break;
+    if (!isSlash(*c.p)) continue;
+    const int32_t at = static_cast<int32_t>(c.p - w.keepMark);
     ++slashes;
     if (slashes == 3) third = at;
     if (slashes >= 3) last = at;
     if (mode == kImageReference) {
-      *w.readPtr = '/';
+      *c.p = '/';
       *filePos = at + 1;
     }
   }
+  w.readPtr = c.p;
   const uint8_t* value = w.keepMark;
   const int32_t length = static_cast<int32_t>(w.readPtr - value);
   int32_t from = 0;
@@ -108,14 +125,15 @@ int32_t peekAttrValue(HtmContext* cx, char* text, int32_t capacity) {
   w.keepMark = w.readPtr;
   int32_t n = 0;
   bool quoted = false;
-  while (haveValueByte(cx) && (*w.readPtr <= 0x20 || *w.readPtr == '=')) ++w.readPtr;
-  if (haveValueByte(cx) && *w.readPtr == '"') {
+  ValueCursor c = cursorAt(w);
+  while (haveValueByte(cx, c) && (*c.p <= 0x20 || *c.p == '=')) ++c.p;
+  if (haveValueByte(cx, c) && *c.p == '"') {
     quoted = true;
-    ++w.readPtr;
+    ++c.p;
   }
-  while (haveValueByte(cx) && !endsValue(*w.readPtr, quoted)) {
-    if (n < capacity - 1) text[n++] = static_cast<char>(*w.readPtr);
-    ++w.readPtr;
+  while (haveValueByte(cx, c) && !endsValue(*c.p, quoted)) {
+    if (n < capacity - 1) text[n++] = static_cast<char>(*c.p);
+    ++c.p;
   }
   text[n] = '\0';
   w.readPtr = w.keepMark;

@@ -8,6 +8,7 @@
 
 #include "host/charsets.h"
 #include "input/window_context.h"
+#include "support/names.h"
 
 namespace {
 
@@ -106,3 +107,76 @@ TEST(PeekAttrValue, LeavesTheValueToReadAgain) {
 }
 
 }  // namespace
+
+// Values of several shapes read with the window's end at every place in
+// them, so that the read refills there, against the same value read well
+// inside the window: the same text, result, file position and stop.
+struct ValueShape {
+  const char* name;
+  const char* value;  // from just after the attribute name
+  uint32_t scanCharset;
+  bool endsTheInput;  // nothing after the value
+};
+
+class ReferenceWhereverTheWindowEnds : public ::testing::TestWithParam<ValueShape> {};
+
+struct ReadValue {
+  std::string text;
+  uint32_t result = 0;
+  int32_t filePos = 0;
+  std::string next;  // the byte at readPtr afterwards
+  std::string peeked;
+  std::string afterPeek;  // the value's bytes from readPtr on after the peek
+};
+
+// The value read, and peeked in a context of its own (a peek leaves the
+// window refilled, and the read would then refill no more).
+ReadValue readAt(size_t padding, const ValueShape& shape, int32_t mode) {
+  const std::string after = shape.endsTheInput ? "" : " rest>" + std::string(64, 'z');
+  const std::string doc = std::string(padding, ' ') + shape.value + after;
+  ReadValue r;
+  char text[kReferenceSize];
+  {
+    scantest::WindowContext wc(doc, shape.scanCharset);
+    wc.window().readPtr = wc.at(static_cast<int32_t>(padding));
+    r.result = readReference(wc.cx(), text, kReferenceSize, mode, &r.filePos);
+    r.text = text;
+    r.next = wc.ahead(1);
+  }
+  scantest::WindowContext wc(doc, shape.scanCharset);
+  wc.window().readPtr = wc.at(static_cast<int32_t>(padding));
+  peekAttrValue(wc.cx(), text, kReferenceSize);
+  r.peeked = text;
+  r.afterPeek = wc.ahead(static_cast<int32_t>(std::string(shape.value).size()));
+  return r;
+}
+
+TEST_P(ReferenceWhereverTheWindowEnds, ReadsAsInsideTheWindow) {
+  const ValueShape& shape = GetParam();
+  const size_t length = std::string(shape.value).size();
+  for (int32_t mode : {kPlainReference, kImageReference}) {
+    const ReadValue inside = readAt(8, shape, mode);
+    for (size_t padding = kWindowSize - length - 2; padding < kWindowSize + 1; ++padding) {
+      const ReadValue r = readAt(padding, shape, mode);
+      const std::string where = std::string(shape.name) + " mode " + std::to_string(mode) +
+                                " after " + std::to_string(padding) + " bytes";
+      EXPECT_EQ(r.text, inside.text) << where;
+      EXPECT_EQ(r.result, inside.result) << where;
+      EXPECT_EQ(r.filePos, inside.filePos) << where;
+      EXPECT_EQ(r.next, inside.next) << where;
+      EXPECT_EQ(r.peeked, inside.peeked) << where;
+      EXPECT_EQ(r.afterPeek, inside.afterPeek) << where;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ReferenceWhereverTheWindowEnds,
+    ::testing::Values(ValueShape{"quoted_http", "=\"http://host/dir/sub/file.gif\"", 0, false},
+                      ValueShape{"bare_backslashes", " = a\\b\\c\\d.gif", 0, false},
+                      ValueShape{"quoted_ending_at_the_tag", "=\"http://h/x/y>", 0, false},
+                      ValueShape{"double_byte_before_slashes", "=a/\x81/b/\x82\\c/d.gif", 1, false},
+                      ValueShape{"empty", "=\"\"", 0, false},
+                      ValueShape{"quoted_to_the_end_of_the_input", "=\"http://h/a/b/c", 0, true},
+                      ValueShape{"bare_to_the_end_of_the_input", "=a\\b/c\\d", 0, true}),
+    htmtest::CaseName());
