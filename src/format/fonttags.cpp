@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/tokens.h"
 #include "format/colours.h"
+#include "format/font_stacks.h"
 #include "format/fonts.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
@@ -84,7 +85,7 @@ void readSize(HtmContext* cx, int32_t* number) {
 }
 
 // The tokens that take the text from colour `from` to colour `to`.
-void changeColour(HtmContext* cx, uint32_t from, uint32_t to) {
+[[gnu::always_inline]] inline void changeColour(HtmContext* cx, uint32_t from, uint32_t to) {
   if (from == to) return;
   if (from != 0) putColourEnd(cx->out);
   if (to != 0) putColour(cx->out, to);
@@ -137,7 +138,7 @@ bool openUsualFontTag(HtmContext* cx) {
     if (sign != 0) number = baseSizeLevel(f) + sign * number;
     if (number > kMaxSizeLevel) number = kMaxSizeLevel;
     if (number < 0) number = 1;
-    changeSizeStack(cx, static_cast<uint8_t>(0xC0 + number));
+    changeSizeStackInline(cx, static_cast<uint8_t>(0xC0 + number));
     pushColour(f, colour);
   } else if (shortNameAt<"color">(p + 1) && p[6] == '=') {
     uint8_t* q = p + 7 + (p[7] == '"');
@@ -147,7 +148,7 @@ bool openUsualFontTag(HtmContext* cx) {
     const uint8_t* const valueEnd = colourValueAt(q, &newColour, &isName);
     if (valueEnd == nullptr || isName || (end = usualValueEnd(cx, q + 6)) == nullptr) return false;
     pushFace(cx);
-    changeSizeStack(cx, 0xFF);
+    changeSizeStackInline(cx, 0xFF);
     changeColour(cx, colour, newColour);
     pushColour(f, newColour);
   } else {
@@ -221,8 +222,11 @@ void openFontTag(HtmContext* cx) {
 
 void closeFontTag(HtmContext* cx) {
   FontState& f = cx->fonts;
-  if (f.fontDepth > 0) --f.fontDepth;
-  changeSizeStack(cx, 0);
+  // Without a branch: whether an entry is left to pop follows the order of
+  // the tags (an opening tag of a size alone pushes none), which a
+  // predictor does not foresee.
+  f.fontDepth = static_cast<uint8_t>(f.fontDepth - (f.fontDepth != 0));
+  changeSizeStackInline(cx, 0);
   if (f.colourDepth == 0) return;
   const uint32_t removed = f.colourStack[f.colourDepth];
   --f.colourDepth;
