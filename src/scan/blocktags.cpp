@@ -169,21 +169,23 @@ void readItemTagAttrs(HtmContext* cx) {
 
 }  // namespace
 
+// The opening and the closing tag each on a path of its own, so that the
+// open flag is tested once.
 int32_t paragraphTag(HtmContext* cx, uint8_t open) {
-  const int32_t shown = open ? elementStartsInline(cx, kElementParagraph) : 0;
-  if (!open) elementEndsInline(cx, kElementParagraph);
-  if (structureMode(cx) && listOpen(cx)) {
-    if (open) {
+  if (open) {
+    const int32_t shown = elementStartsInline(cx, kElementParagraph);
+    if (structureMode(cx) && listOpen(cx)) {
       writeStruct(cx, kStructItem, 5);
       paraBreakInline(cx, 0);
+    } else {
+      paraBreakInline(cx, 1);
     }
-  } else {
-    paraBreakInline(cx, 1);
-  }
-  if (open) {
     readBlockAttrsInline(cx, kOpen);
     elementOpenedInline(cx, kElementParagraph, shown);
+    return 1;
   }
+  elementEndsInline(cx, kElementParagraph);
+  if (!(structureMode(cx) && listOpen(cx))) paraBreakInline(cx, 1);
   return 1;
 }
 
