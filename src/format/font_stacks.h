@@ -42,6 +42,30 @@ inline void applySetting(HtmContext* cx, int32_t code) {
   applyLoaded(cx, code);
 }
 
+// changeFontStack with its open flag known.  A setting opened is pushed
+// (over the top entry once the stack is full) with the font id in force for
+// it, and applied.
+inline void openFontSetting(HtmContext* cx, uint8_t index) {
+  FontState& f = cx->fonts;
+  if (f.fontDepth < kFontStackSize - 1) ++f.fontDepth;
+  f.fontStack[f.fontDepth].code = index;
+  f.fontStack[f.fontDepth].faceId = index == FaceFont ? f.currentFaceId : f.settings[index].fontId;
+  applySetting(cx, index);
+}
+
+// A setting closed: the lowest entry above the base that holds it goes, and
+// every entry above it with it, and the setting then on top is applied.
+// Nothing changes where no entry holds it.
+inline void closeFontSetting(HtmContext* cx, uint8_t index) {
+  FontState& f = cx->fonts;
+  int32_t lowest = -1;
+  for (int32_t i = f.fontDepth; i >= 1; --i)
+    if (f.fontStack[i].code == index) lowest = i;
+  if (lowest < 0) return;
+  f.fontDepth = static_cast<uint8_t>(lowest - 1);
+  applySetting(cx, f.fontStack[f.fontDepth].code);
+}
+
 // changeSizeStack: code 0 pops a level, 0xFF pushes a copy of the top one
 // and writes nothing, 0xC0 + n pushes level n marked as set by a size
 // attribute, any other code from 0x80 pushes its low seven bits; a push

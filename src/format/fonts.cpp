@@ -9,10 +9,6 @@
 
 namespace {
 
-uint32_t settingFontId(const HtmContext* cx, int32_t index) {
-  return index == FaceFont ? cx->fonts.currentFaceId : cx->fonts.settings[index].fontId;
-}
-
 // Asks the host for a font id: the result is the id + 1, 0 when refused.
 int32_t registerFace(HtmContext* cx, const char* name, int32_t length, uint8_t pitchAndFamily) {
   FontDescription record;
@@ -145,23 +141,10 @@ int32_t applyFontSetting(HtmContext* cx, int32_t code) {
 }
 
 void changeFontStack(HtmContext* cx, uint8_t code) {
-  FontState& f = cx->fonts;
-  const uint8_t index = code & 0x0F;
-  if (code & kOpen) {
-    if (f.fontDepth < kFontStackSize - 1) ++f.fontDepth;
-    f.fontStack[f.fontDepth].code = index;
-    f.fontStack[f.fontDepth].faceId = settingFontId(cx, index);
-    applySetting(cx, index);
-    return;
-  }
-  // The lowest entry above the base that holds the setting goes, and every
-  // entry above it with it.
-  int32_t lowest = -1;
-  for (int32_t i = f.fontDepth; i >= 1; --i)
-    if (f.fontStack[i].code == index) lowest = i;
-  if (lowest < 0) return;
-  f.fontDepth = static_cast<uint8_t>(lowest - 1);
-  applySetting(cx, f.fontStack[f.fontDepth].code);
+  if (code & kOpen)
+    openFontSetting(cx, code & 0x0F);
+  else
+    closeFontSetting(cx, code & 0x0F);
 }
 
 void changeSizeStack(HtmContext* cx, uint8_t code) {

@@ -3,6 +3,7 @@
 #include "core/block_writers.h"
 #include "core/context.h"
 #include "format/block_inline.h"
+#include "format/font_stacks.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
 
@@ -33,7 +34,10 @@ uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
 
 // Enters or leaves a font setting and the character attributes it implies.
 void fontAndAttrs(HtmContext* cx, uint8_t setting, uint8_t open) {
-  changeFontStack(cx, static_cast<uint8_t>(setting | open));
+  if (open)
+    openFontSetting(cx, setting);
+  else
+    closeFontSetting(cx, setting);
   setCharAttrsInline(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
 }
 
@@ -71,7 +75,8 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
   return other;
 }
 
-int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
+template <uint8_t open>
+int32_t listTagAs(HtmContext* cx, uint8_t kind) {
   ParagraphState& p = cx->para;
   if (open) elementStartsInline(cx, kElementBlock);
   readBlockAttrsInline(cx, 0);
@@ -98,6 +103,10 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   }
   if (!open) elementEndsInline(cx, kElementList);
   return 1;
+}
+
+int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
+  return open ? listTagAs<kOpen>(cx, kind) : listTagAs<0>(cx, kind);
 }
 
 // Rendered definition lists: the list and its descriptions indent, terms
@@ -204,10 +213,11 @@ int32_t ruleTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
-int32_t headingTag(HtmContext* cx, uint8_t open) {
-  const uint8_t digit = *cx->window.readPtr;
-  if (digit < '1' || digit > '6') return 1;
-  const uint8_t n = static_cast<uint8_t>(digit - '1');
+namespace {
+
+// headingTag with the open flag known, so that it is tested once.
+template <uint8_t open>
+int32_t headingTagAs(HtmContext* cx, uint8_t n) {
   const int32_t shown = open ? elementStartsInline(cx, kElementHeading) : 0;
   if (!open) elementEndsInline(cx, kElementHeading);
   if (!listOpen(cx)) paraBreakInline(cx, 1);
@@ -216,6 +226,15 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   readOpeningBlockAttrs(cx);
   if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
+}
+
+}  // namespace
+
+int32_t headingTag(HtmContext* cx, uint8_t open) {
+  const uint8_t digit = *cx->window.readPtr;
+  if (digit < '1' || digit > '6') return 1;
+  const uint8_t n = static_cast<uint8_t>(digit - '1');
+  return open ? headingTagAs<kOpen>(cx, n) : headingTagAs<0>(cx, n);
 }
 
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
