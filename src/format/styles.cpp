@@ -459,12 +459,14 @@ constexpr int32_t kPlainStyleSpanBytes = 8 + 32 + 17 + kStyleLookAhead;
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
         _mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')))));
   };
-  uint32_t badLow = 0;
-  uint32_t badHigh = 0;
-  const uint32_t endsLow = stops(v, &badLow);
-  const uint32_t endsHigh = stops(v + 16, &badHigh);
-  const uint32_t ends = endsLow | endsHigh << 16;
-  const uint32_t bad = badLow | badHigh << 16;
+  // The second sixteen bytes only where the first hold no end.
+  uint32_t bad = 0;
+  uint32_t ends = stops(v, &bad);
+  if (ends == 0) {
+    uint32_t badHigh = 0;
+    ends = stops(v + 16, &badHigh) << 16;
+    bad |= badHigh << 16;
+  }
   // The first end and every byte before it, the end itself included.
   const uint32_t upToEnd = (ends ^ (ends - 1));
   if (ends == 0 || (bad & upToEnd) != 0) return nullptr;

@@ -31,6 +31,7 @@ const SpanStyleCase kSpanStyleCases[] = {
     {"a '>' that ends an empty value", "style=\">"},
     {"a value that hides", "style=\"display:none\">"},
     {"a value that hides after another", "style=\"color:red;display:none\">"},
+    {"a value that hides in the second block", "style=\"font-weight:bold;display:none\">"},
     {"a value that aligns", "style=\"text-align:center\">"},
     {"a value that shades", "style=\"background-color:#ff0000\">"},
     {"di that begins no property", "style=\"direction:rtl\">"},
@@ -52,6 +53,7 @@ const SpanStyleCase kSpanStyleCases[] = {
     {"a name in capitals", "STYLE=\"color:red\">"},
     {"a blank before the equals sign", "style =\"color:red\">"},
     {"a lead byte in the value", "style=\"font-family:\x82\xa0\">"},
+    {"a lead byte in the second block", "style=\"font-family:serif;x:\x82\xa0\">"},
     {"a lead byte before the quote", "style=\"font-family:\x82\"\">"},
     {"a value that stops at a lead byte", "style=\"color:red\x82>\">"},
 };
