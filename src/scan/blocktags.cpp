@@ -178,9 +178,9 @@ void readItemTagAttrs(HtmContext* cx) {
 
 }  // namespace
 
-// The opening and the closing tag each on a path of its own, so that the
-// open flag is tested once.
-int32_t paragraphTag(HtmContext* cx, uint8_t open) {
+// Every case: the opening and the closing tag each on a path of its own, so
+// that the open flag is tested once.
+[[gnu::noinline]] int32_t paragraphTagAll(HtmContext* cx, uint8_t open) {
   if (open) {
     const int32_t shown = elementStartsInline(cx, kElementParagraph);
     if (structureMode(cx) && listOpen(cx)) {
@@ -195,6 +195,23 @@ int32_t paragraphTag(HtmContext* cx, uint8_t open) {
   }
   elementEndsInline(cx, kElementParagraph);
   if (!(structureMode(cx) && listOpen(cx))) paraBreakInline(cx, 1);
+  return 1;
+}
+
+// Outside hidden text and the structure of a list, a closing tag, and an
+// opening one without attributes under the alignment already written,
+// only end the line: the hidden-text steps and the attribute reader then
+// do nothing.  Those tags take the line's end alone, with no call on the
+// way; the others go to paragraphTagAll.
+int32_t paragraphTag(HtmContext* cx, uint8_t open) {
+  const InputWindow& in = cx->window;
+  const WriterState& w = cx->writer;
+  const bool plain = cx->style.hidden.element == kElementNone &&
+                     !(structureMode(cx) && listOpen(cx)) &&
+                     (open == 0 || (in.readPtr < in.inputEnd && *in.readPtr == '>' &&
+                                    (w.alignStack[w.alignDepth] & 0x03) == w.alignByte));
+  if (!plain) return paragraphTagAll(cx, open);
+  paraBreakInline(cx, 1);
   return 1;
 }
 
