@@ -357,13 +357,9 @@ int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
   return listTag(cx, open, kBulletedList);
 }
 
-// A closing li ends the item, and with it text the item hid; it writes
-// nothing.
-int32_t listItemTag(HtmContext* cx, uint8_t open) {
-  if (!open) {
-    elementEndsInline(cx, kElementItem);
-    return 1;
-  }
+namespace {
+
+[[gnu::noinline]] int32_t openListItem(HtmContext* cx) {
   const int32_t shown = elementStartsInline(cx, kElementItem);
   if (structureMode(cx)) {
     readListAttrs(cx, 1);
@@ -375,6 +371,22 @@ int32_t listItemTag(HtmContext* cx, uint8_t open) {
   elementOpenedInline(cx, kElementItem, shown);
   cx->writer.lineHasText = 0;
   return 1;
+}
+
+[[gnu::noinline]] int32_t endHiddenItem(HtmContext* cx) {
+  elementEnds(cx, kElementItem);
+  return 1;
+}
+
+}  // namespace
+
+// A closing li ends the item, and with it text the item hid; it writes
+// nothing.  Outside hidden text it does nothing at all, with no call, and
+// so no registers saved, on its way.
+int32_t listItemTag(HtmContext* cx, uint8_t open) {
+  if (open) return openListItem(cx);
+  if (cx->style.hidden.element == kElementNone) return 1;
+  return endHiddenItem(cx);
 }
 
 int32_t definitionListTag(HtmContext* cx, uint8_t open) {
