@@ -483,13 +483,22 @@ constexpr int32_t kPlainStyleSpanBytes = 8 + 32 + 17 + kStyleLookAhead;
 // A span whose attributes open with "st": a plain style is passed over,
 // anything else read by readStyleFrom.  Out of line, so that the spans
 // without a style keep onSpanTag's registers.
-[[gnu::noinline]] void readSpanStyle(HtmContext* cx) {
+[[gnu::noinline]] int32_t readSpanStyle(HtmContext* cx) {
   InputWindow& w = cx->window;
   if (uint8_t* e = plainStyleSpanEnd(cx, w.readPtr)) {
     w.readPtr = e;
-    return;
+    return 1;
   }
   readStyleFrom(cx);
+  return 1;
+}
+
+// readTagStyle with the span handler's answer, so that the handler reaches
+// it with a jump: with no call to come back from, the spans it passes over
+// itself need no frame.
+[[gnu::noinline]] int32_t readSpanAttrs(HtmContext* cx) {
+  readTagStyle(cx);
+  return 1;
 }
 
 }  // namespace
@@ -514,14 +523,10 @@ int32_t onSpanTag(HtmContext* cx, uint8_t open) {
   uint8_t* const p = w.readPtr;
   // A tag that opens with its style attribute goes to the loop at once, as
   // readTagStyle sends it.
-  if (p[1] == 's' && p[2] == 't') {
-    readSpanStyle(cx);
-    return 1;
-  }
+  if (p[1] == 's' && p[2] == 't') return readSpanStyle(cx);
   if (uint8_t* e = plainStyleTagEnd(p, w.inputEnd)) {
     w.readPtr = e;
     return 1;
   }
-  readTagStyle(cx);
-  return 1;
+  return readSpanAttrs(cx);
 }
