@@ -206,10 +206,14 @@ void readItemTagAttrs(HtmContext* cx) {
 int32_t paragraphTag(HtmContext* cx, uint8_t open) {
   const InputWindow& in = cx->window;
   const WriterState& w = cx->writer;
-  const bool plain = cx->style.hidden.element == kElementNone &&
-                     !(structureMode(cx) && listOpen(cx)) &&
-                     (open == 0 || (in.readPtr < in.inputEnd && *in.readPtr == '>' &&
-                                    (w.alignStack[w.alignDepth] & 0x03) == w.alignByte));
+  // The open flag first: the branches that led here tell it to the
+  // predictor, and the tests after it do not.
+  const bool plain =
+      open == 0
+          ? cx->style.hidden.element == kElementNone && !(structureMode(cx) && listOpen(cx))
+          : in.readPtr < in.inputEnd && *in.readPtr == '>' &&
+                (w.alignStack[w.alignDepth] & 0x03) == w.alignByte &&
+                cx->style.hidden.element == kElementNone && !(structureMode(cx) && listOpen(cx));
   if (!plain) return paragraphTagAll(cx, open);
   paraBreakInline(cx, 1);
   return 1;
