@@ -284,10 +284,12 @@ int32_t centerTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
+// The open flag is tested first, while the branches that led here still
+// tell it to the predictor; each way then ends the line.
 int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
-  paraBreakInline(cx, 1);
   if (open) {
+    paraBreakInline(cx, 1);
     const int32_t shown = elementStartsInline(cx, kElementDivision);
     int32_t a = readOpeningBlockAttrs(cx);
     elementOpenedInline(cx, kElementDivision, shown);
@@ -297,6 +299,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
     setAlignmentInline(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
+  paraBreakInline(cx, 1);
   elementEndsInline(cx, kElementDivision);
   if (w.rtlActive == 1) {
     w.rtlActive = 0;
