@@ -236,9 +236,13 @@ int32_t ruleTag(HtmContext* cx, uint8_t open) {
 
 namespace {
 
-// headingTag with the open flag known, so that it is tested once.
+// headingTag with the open flag known, so that it is tested once, and
+// first.
 template <uint8_t open>
-int32_t headingTagAs(HtmContext* cx, uint8_t n) {
+int32_t headingTagAs(HtmContext* cx) {
+  const uint8_t digit = *cx->window.readPtr;
+  if (digit < '1' || digit > '6') return 1;
+  const uint8_t n = static_cast<uint8_t>(digit - '1');
   const int32_t shown = open ? elementStartsInline(cx, kElementHeading) : 0;
   if (!open) elementEndsInline(cx, kElementHeading);
   if (!listOpen(cx)) paraBreakInline(cx, 1);
@@ -252,10 +256,7 @@ int32_t headingTagAs(HtmContext* cx, uint8_t n) {
 }  // namespace
 
 int32_t headingTag(HtmContext* cx, uint8_t open) {
-  const uint8_t digit = *cx->window.readPtr;
-  if (digit < '1' || digit > '6') return 1;
-  const uint8_t n = static_cast<uint8_t>(digit - '1');
-  return open ? headingTagAs<kOpen>(cx, n) : headingTagAs<0>(cx, n);
+  return open ? headingTagAs<kOpen>(cx) : headingTagAs<0>(cx);
 }
 
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
