@@ -179,6 +179,22 @@ inline bool roomFor(const OutputState& o, uint32_t n) {
 inline void putFont(OutputState& o, uint32_t fontId, uint32_t pointSize) {
   if (roomFor(o, kFontSize)) putFontHere(o, fontId, pointSize);
 }
+// The TK_COLOR that sets a text colour (0x00BBGGRR), and the short one that
+// ends the colour set before, where they fit.
+inline constexpr uint32_t kColourSize = 10;
+inline void putColour(OutputState& o, uint32_t colour) {
+  if (!roomFor(o, kColourSize)) return;
+  uint8_t* p = o.outPtr;
+  put8(p, TK_COLOR);
+  put32(p, kColourSize);
+  put8(p, 0);
+  put32(p, colour);
+  o.lastCode = TK_COLOR;
+  o.outPtr = p;
+}
+inline void putColourEnd(OutputState& o) {
+  if (roomFor(o, kByteSize)) putByteHere(o, TK_COLOR, 2);
+}
 inline void putText(OutputState& o, const uint8_t* bytes, uint32_t n) {
   if (o.outPtr == nullptr || 9 + n > static_cast<uint32_t>(o.outLimit - o.outPtr)) return;
   putTextHere(o, bytes, n);

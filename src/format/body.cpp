@@ -34,14 +34,6 @@ void stepOver(HtmContext* cx, int32_t n) {
   w.readPtr = w.inputEnd - w.readPtr < n ? w.inputEnd : w.readPtr + n;
 }
 
-void emitSetColour(HtmContext* cx, uint32_t colour) {
-  uint8_t* p = beginToken(cx, TK_COLOR, 10);
-  if (p == nullptr) return;
-  put8(p, 0);
-  put32(p, colour);
-  endToken(cx, p);
-}
-
 struct Background {
   char reference[kReferenceSize];  // sized to a whole value: never cut
   int32_t filePos;                 // the file name's position in reference
@@ -112,7 +104,7 @@ int32_t readBodyAttrs(HtmContext* cx) {
     switch (c | 0x20) {
       case 't':
         if (takeName(cx, "ext", 3) && parseColour(cx, &colour) == 1 && colour != 0) {
-          emitSetColour(cx, colour);
+          putColour(cx->out, colour);
           cx->fonts.colourStack[0] = colour;
         }
         break;

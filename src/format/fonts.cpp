@@ -4,16 +4,10 @@
 
 #include "core/context.h"
 #include "core/host.h"
+#include "format/font_stacks.h"
 #include "input/names.h"
 
 namespace {
-
-// Point adjustment of each HTML size level.
-constexpr int32_t kLevelAdjust[8] = {-3, -4, -2, 0, 2, 6, 12, 24};
-
-uint32_t settingFontId(const HtmContext* cx, int32_t index) {
-  return index == FaceFont ? cx->fonts.currentFaceId : cx->fonts.settings[index].fontId;
-}
 
 // Asks the host for a font id: the result is the id + 1, 0 when refused.
 int32_t registerFace(HtmContext* cx, const char* name, int32_t length, uint8_t pitchAndFamily) {
@@ -132,41 +126,14 @@ namespace {
   s.styleFlags = fallback.styleFlags;
 }
 
-// Writes the font of a setting that is loaded (or the face setting): its
-// id and its point size at the size level in force.  The font tags open
-// and close settings far more often than anything else applies one, so
-// the stack routines take this inline.
-inline void applyLoaded(HtmContext* cx, int32_t code) {
-  FontState& f = cx->fonts;
-  const FontSetting& s = f.settings[code & 0x0F];
-  int32_t level = f.sizeStack[f.sizeDepth] & 0x7F;
-  if (level > 7) level = 7;
-  const uint32_t fontId = code == FaceFont ? f.fontStack[f.fontDepth].faceId : s.fontId;
-  f.pointSize = s.pointSize + kLevelAdjust[level];
-  putFont(cx->out, fontId, static_cast<uint32_t>(f.pointSize));
-}
+}  // namespace
 
-bool needsLoad(const HtmContext* cx, int32_t code) {
-  return code != FaceFont && cx->fonts.settings[code & 0x0F].fontId == kFontNotLoaded;
-}
-
-// A setting used for the first time: loaded (or given the fallback's
-// values), then applied; out of line, so that the stack routines' common
-// path calls nothing.
+// Out of line, since it happens a few times per document, so that the stack
+// routines' common path calls nothing.
 [[gnu::noinline]] void loadAndApply(HtmContext* cx, int32_t code) {
   loadOrFallBack(cx, code);
   applyLoaded(cx, code);
 }
-
-inline void applySetting(HtmContext* cx, int32_t code) {
-  if (needsLoad(cx, code)) {
-    loadAndApply(cx, code);
-    return;
-  }
-  applyLoaded(cx, code);
-}
-
-}  // namespace
 
 int32_t applyFontSetting(HtmContext* cx, int32_t code) {
   applySetting(cx, code);
@@ -174,38 +141,12 @@ int32_t applyFontSetting(HtmContext* cx, int32_t code) {
 }
 
 void changeFontStack(HtmContext* cx, uint8_t code) {
-  FontState& f = cx->fonts;
-  const uint8_t index = code & 0x0F;
-  if (code & kOpen) {
-    if (f.fontDepth < kFontStackSize - 1) ++f.fontDepth;
-    f.fontStack[f.fontDepth].code = index;
-    f.fontStack[f.fontDepth].faceId = settingFontId(cx, index);
-    applySetting(cx, index);
-    return;
-  }
-  // The lowest entry above the base that holds the setting goes, and every
-  // entry above it with it.
-  int32_t lowest = -1;
-  for (int32_t i = f.fontDepth; i >= 1; --i)
-    if (f.fontStack[i].code == index) lowest = i;
-  if (lowest < 0) return;
-  f.fontDepth = static_cast<uint8_t>(lowest - 1);
-  applySetting(cx, f.fontStack[f.fontDepth].code);
+  if (code & kOpen)
+    openFontSetting(cx, code & 0x0F);
+  else
+    closeFontSetting(cx, code & 0x0F);
 }
 
 void changeSizeStack(HtmContext* cx, uint8_t code) {
-  FontState& f = cx->fonts;
-  if (code & kOpen) {
-    const uint8_t below = f.sizeStack[f.sizeDepth];
-    if (f.sizeDepth < kSizeStackSize - 1) ++f.sizeDepth;
-    if (code == 0xFF) {
-      f.sizeStack[f.sizeDepth] = below;
-      return;
-    }
-    f.sizeStack[f.sizeDepth] = (code >= 0xC0) ? static_cast<uint8_t>((code & 0x3F) | 0x80)
-                                              : static_cast<uint8_t>(code & 0x7F);
-  } else if (f.sizeDepth > 0) {
-    --f.sizeDepth;
-  }
-  applySetting(cx, f.fontStack[f.fontDepth].code);
+  changeSizeStackInline(cx, code);
 }

@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/tokens.h"
 #include "format/colours.h"
+#include "format/font_stacks.h"
 #include "format/fonts.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
@@ -83,24 +84,83 @@ void readSize(HtmContext* cx, int32_t* number) {
   changeSizeStack(cx, static_cast<uint8_t>(0xC0 + *number));
 }
 
-void emitSetColour(HtmContext* cx, uint32_t colour) {
-  uint8_t* p = beginToken(cx, TK_COLOR, 10);
-  if (p == nullptr) return;
-  put8(p, 0);
-  put32(p, colour);
-  endToken(cx, p);
-}
-
 // The tokens that take the text from colour `from` to colour `to`.
-void changeColour(HtmContext* cx, uint32_t from, uint32_t to) {
+[[gnu::always_inline]] inline void changeColour(HtmContext* cx, uint32_t from, uint32_t to) {
   if (from == to) return;
-  if (from != 0) emitByte(cx, TK_COLOR, 2);
-  if (to != 0) emitSetColour(cx, to);
+  if (from != 0) putColourEnd(cx->out);
+  if (to != 0) putColour(cx->out, to);
 }
 
-}  // namespace
+// The new colour goes on the colour stack, over its top entry when it is full.
+void pushColour(FontState& f, uint32_t colour) {
+  if (f.colourDepth < kColourStackSize - 1) ++f.colourDepth;
+  f.colourStack[f.colourDepth] = colour;
+}
 
-void openFontTag(HtmContext* cx) {
+// The window bytes from readPtr that openUsualFontTag looks at: the tag's
+// longest usual shape, " color=\"#rrggbb\">", with a colour value's look-ahead
+// after it.
+constexpr int32_t kUsualFontTagBytes = 48;
+static_assert(kUsualFontTagBytes >= 10 + kColourLookAhead);
+
+bool isDigit(uint8_t b) {
+  return b >= '0' && b <= '9';
+}
+
+// The end of an attribute value that openFontTag's loop steps over from
+// `after`, the byte after its value: a quote, perhaps, then the tag's '>'
+// after a byte that begins no double-byte character.  Null otherwise.
+uint8_t* usualValueEnd(const HtmContext* cx, uint8_t* after) {
+  uint8_t* e = after + (*after == '"');
+  if (*e != '>' || cx->scanClasses.cls[e[-1]] == kLead) return nullptr;
+  return e;
+}
+
+// The opening tags of the usual shapes, one blank and one attribute, lying
+// well inside the window: " size=" with a one-digit level, signed or not,
+// or " color=" with six hexadecimal digits, '#' or not, each perhaps
+// quoted, and the tag's '>' after the value.  openFontTag's loop reads them
+// without a refill and does what this does, with readPtr left on the '>'.
+// False, with nothing changed, for a tag of any other shape.
+bool openUsualFontTag(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  uint8_t* const p = w.readPtr;
+  if (w.inputEnd - p < kUsualFontTagBytes || p[0] > 0x20) return false;
+  FontState& f = cx->fonts;
+  const uint32_t colour = f.colourStack[f.colourDepth];
+  uint8_t* end = nullptr;
+  if (shortNameAt<"size">(p + 1) && p[5] == '=') {
+    uint8_t* q = p + 6 + (p[6] == '"');
+    const int32_t sign = (*q == '+') - (*q == '-');
+    q += sign != 0;
+    if (!isDigit(q[0]) || (end = usualValueEnd(cx, q + 1)) == nullptr) return false;
+    int32_t number = q[0] - '0';
+    if (sign != 0) number = baseSizeLevel(f) + sign * number;
+    if (number > kMaxSizeLevel) number = kMaxSizeLevel;
+    if (number < 0) number = 1;
+    changeSizeStackInline(cx, static_cast<uint8_t>(0xC0 + number));
+    pushColour(f, colour);
+  } else if (shortNameAt<"color">(p + 1) && p[6] == '=') {
+    uint8_t* q = p + 7 + (p[7] == '"');
+    q += *q == '#';
+    uint32_t newColour = 0;
+    bool isName = false;
+    const uint8_t* const valueEnd = colourValueAt(q, &newColour, &isName);
+    if (valueEnd == nullptr || isName || (end = usualValueEnd(cx, q + 6)) == nullptr) return false;
+    pushFace(cx);
+    changeSizeStackInline(cx, 0xFF);
+    changeColour(cx, colour, newColour);
+    pushColour(f, newColour);
+  } else {
+    return false;
+  }
+  w.readPtr = end;
+  return true;
+}
+
+// openFontTag for the tags of other shapes: the attributes one byte at a
+// time, wherever their names begin.
+[[gnu::noinline]] void readFontAttrs(HtmContext* cx) {
   InputWindow& w = cx->window;
   FontState& f = cx->fonts;
   SizeState sizeState = kNoSize;
@@ -144,8 +204,7 @@ void openFontTag(HtmContext* cx) {
     changeSizeStack(cx, 0xFF);
   }
   changeColour(cx, f.colourStack[f.colourDepth], newColour);
-  if (f.colourDepth < kColourStackSize - 1) ++f.colourDepth;
-  f.colourStack[f.colourDepth] = newColour;
+  pushColour(f, newColour);
   // Stopped on the tag's '>', the tag is done.  Otherwise the pass over
   // starts from the byte before (refillInTag kept it): a '<' ends the tag
   // there, and a '>' that is the second byte of a double-byte character goes
@@ -155,10 +214,19 @@ void openFontTag(HtmContext* cx) {
   if (w.readPtr > w.inputBuffer) --w.readPtr;
 }
 
+}  // namespace
+
+void openFontTag(HtmContext* cx) {
+  if (!openUsualFontTag(cx)) readFontAttrs(cx);
+}
+
 void closeFontTag(HtmContext* cx) {
   FontState& f = cx->fonts;
-  if (f.fontDepth > 0) --f.fontDepth;
-  changeSizeStack(cx, 0);
+  // Without a branch: whether an entry is left to pop follows the order of
+  // the tags (an opening tag of a size alone pushes none), which a
+  // predictor does not foresee.
+  f.fontDepth = static_cast<uint8_t>(f.fontDepth - (f.fontDepth != 0));
+  changeSizeStackInline(cx, 0);
   if (f.colourDepth == 0) return;
   const uint32_t removed = f.colourStack[f.colourDepth];
   --f.colourDepth;

@@ -424,6 +424,83 @@ namespace {
 #endif
 }
 
+// The bytes of the window from the blank before "style" that
+// plainStyleSpanEnd wants: the attribute's name, its '=' and quote, the
+// thirty-two bytes it looks at, and the style readers' look-ahead after them
+// (parseInlineStyle's sixteen bytes, readStyleFrom's five), so that no step
+// of theirs over the same bytes refills.
+constexpr int32_t kPlainStyleSpanBytes = 8 + 32 + 17 + kStyleLookAhead;
+
+// The tag's '>' where an opening span's attributes are one blank and
+// style="..." with the value's closing quote and the '>' right after it
+// (or a '>' that ends the value) within the value's first thirty-two bytes,
+// and the value holds nothing parseInlineStyle acts on: no pair "di", "te"
+// or "ba" that might begin a property it reads, and no byte from the first
+// lead byte up.  readStyleFrom then steps to that '>' and changes nothing
+// else.  Else null.
+[[gnu::always_inline]] inline uint8_t* plainStyleSpanEnd(const HtmContext* cx, uint8_t* p) {
+#if defined(__SSE2__)
+  if (cx->window.inputEnd - p < kPlainStyleSpanBytes || p[0] > 0x20 ||
+      std::memcmp(p + 1, "style=\"", 7) != 0)
+    return nullptr;
+  uint8_t* const v = p + 8;
+  const int32_t firstLead = cx->scanClasses.firstLead;
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(firstLead < 256 ? firstLead : 0));
+  const auto stops = [&](const uint8_t* at, uint32_t* bad) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const auto pair = [&](char first, char second) {
+      return _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)),
+                           _mm_cmpeq_epi8(next, _mm_set1_epi8(second)));
+    };
+    __m128i names = _mm_or_si128(_mm_or_si128(pair('d', 'i'), pair('t', 'e')), pair('b', 'a'));
+    if (firstLead < 256) names = _mm_or_si128(names, _mm_cmpeq_epi8(_mm_max_epu8(x, lead), x));
+    *bad = static_cast<uint32_t>(_mm_movemask_epi8(names));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')))));
+  };
+  // The second sixteen bytes only where the first hold no end.
+  uint32_t bad = 0;
+  uint32_t ends = stops(v, &bad);
+  if (ends == 0) {
+    uint32_t badHigh = 0;
+    ends = stops(v + 16, &badHigh) << 16;
+    bad |= badHigh << 16;
+  }
+  // The first end and every byte before it, the end itself included.
+  const uint32_t upToEnd = (ends ^ (ends - 1));
+  if (ends == 0 || (bad & upToEnd) != 0) return nullptr;
+  uint8_t* const q = v + __builtin_ctz(ends);
+  if (*q == '>') return q;
+  return q[1] == '>' ? q + 1 : nullptr;
+#else
+  (void)cx;
+  (void)p;
+  return nullptr;
+#endif
+}
+
+// A span whose attributes open with "st": a plain style is passed over,
+// anything else read by readStyleFrom.  Out of line, so that the spans
+// without a style keep onSpanTag's registers.
+[[gnu::noinline]] int32_t readSpanStyle(HtmContext* cx) {
+  InputWindow& w = cx->window;
+  if (uint8_t* e = plainStyleSpanEnd(cx, w.readPtr)) {
+    w.readPtr = e;
+    return 1;
+  }
+  readStyleFrom(cx);
+  return 1;
+}
+
+// readTagStyle with the span handler's answer, so that the handler reaches
+// it with a jump: with no call to come back from, the spans it passes over
+// itself need no frame.
+[[gnu::noinline]] int32_t readSpanAttrs(HtmContext* cx) {
+  readTagStyle(cx);
+  return 1;
+}
+
 }  // namespace
 
 int32_t spanTag(HtmContext* cx, uint8_t open) {
@@ -446,14 +523,10 @@ int32_t onSpanTag(HtmContext* cx, uint8_t open) {
   uint8_t* const p = w.readPtr;
   // A tag that opens with its style attribute goes to the loop at once, as
   // readTagStyle sends it.
-  if (p[1] == 's' && p[2] == 't') {
-    readStyleFrom(cx);
-    return 1;
-  }
+  if (p[1] == 's' && p[2] == 't') return readSpanStyle(cx);
   if (uint8_t* e = plainStyleTagEnd(p, w.inputEnd)) {
     w.readPtr = e;
     return 1;
   }
-  readTagStyle(cx);
-  return 1;
+  return readSpanAttrs(cx);
 }

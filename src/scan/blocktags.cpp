@@ -3,6 +3,7 @@
 #include "core/block_writers.h"
 #include "core/context.h"
 #include "format/block_inline.h"
+#include "format/font_stacks.h"
 #include "format/fonts.h"
 #include "format/paragraphs.h"
 
@@ -33,7 +34,10 @@ uint8_t styleFlagsOf(const HtmContext* cx, uint8_t setting) {
 
 // Enters or leaves a font setting and the character attributes it implies.
 void fontAndAttrs(HtmContext* cx, uint8_t setting, uint8_t open) {
-  changeFontStack(cx, static_cast<uint8_t>(setting | open));
+  if (open)
+    openFontSetting(cx, setting);
+  else
+    closeFontSetting(cx, setting);
   setCharAttrsInline(cx, static_cast<uint8_t>(styleFlagsOf(cx, setting) | open));
 }
 
@@ -71,7 +75,8 @@ uint8_t listingSetting(const HtmContext* cx, uint8_t own, uint8_t other, uint8_t
   return other;
 }
 
-int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
+template <uint8_t open>
+int32_t listTagAs(HtmContext* cx, uint8_t kind) {
   ParagraphState& p = cx->para;
   if (open) elementStartsInline(cx, kElementBlock);
   readBlockAttrsInline(cx, 0);
@@ -98,6 +103,10 @@ int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
   }
   if (!open) elementEndsInline(cx, kElementList);
   return 1;
+}
+
+int32_t listTag(HtmContext* cx, uint8_t open, uint8_t kind) {
+  return open ? listTagAs<kOpen>(cx, kind) : listTagAs<0>(cx, kind);
 }
 
 // Rendered definition lists: the list and its descriptions indent, terms
@@ -169,21 +178,44 @@ void readItemTagAttrs(HtmContext* cx) {
 
 }  // namespace
 
-int32_t paragraphTag(HtmContext* cx, uint8_t open) {
-  const int32_t shown = open ? elementStartsInline(cx, kElementParagraph) : 0;
-  if (!open) elementEndsInline(cx, kElementParagraph);
-  if (structureMode(cx) && listOpen(cx)) {
-    if (open) {
+// Every case: the opening and the closing tag each on a path of its own, so
+// that the open flag is tested once.
+[[gnu::noinline]] int32_t paragraphTagAll(HtmContext* cx, uint8_t open) {
+  if (open) {
+    const int32_t shown = elementStartsInline(cx, kElementParagraph);
+    if (structureMode(cx) && listOpen(cx)) {
       writeStruct(cx, kStructItem, 5);
       paraBreakInline(cx, 0);
+    } else {
+      paraBreakInline(cx, 1);
     }
-  } else {
-    paraBreakInline(cx, 1);
-  }
-  if (open) {
     readBlockAttrsInline(cx, kOpen);
     elementOpenedInline(cx, kElementParagraph, shown);
+    return 1;
   }
+  elementEndsInline(cx, kElementParagraph);
+  if (!(structureMode(cx) && listOpen(cx))) paraBreakInline(cx, 1);
+  return 1;
+}
+
+// Outside hidden text and the structure of a list, a closing tag, and an
+// opening one without attributes under the alignment already written,
+// only end the line: the hidden-text steps and the attribute reader then
+// do nothing.  Those tags take the line's end alone, with no call on the
+// way; the others go to paragraphTagAll.
+int32_t paragraphTag(HtmContext* cx, uint8_t open) {
+  const InputWindow& in = cx->window;
+  const WriterState& w = cx->writer;
+  // The open flag first: the branches that led here tell it to the
+  // predictor, and the tests after it do not.
+  const bool plain =
+      open == 0
+          ? cx->style.hidden.element == kElementNone && !(structureMode(cx) && listOpen(cx))
+          : in.readPtr < in.inputEnd && *in.readPtr == '>' &&
+                (w.alignStack[w.alignDepth] & 0x03) == w.alignByte &&
+                cx->style.hidden.element == kElementNone && !(structureMode(cx) && listOpen(cx));
+  if (!plain) return paragraphTagAll(cx, open);
+  paraBreakInline(cx, 1);
   return 1;
 }
 
@@ -202,7 +234,12 @@ int32_t ruleTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
-int32_t headingTag(HtmContext* cx, uint8_t open) {
+namespace {
+
+// headingTag with the open flag known, so that it is tested once, and
+// first.
+template <uint8_t open>
+int32_t headingTagAs(HtmContext* cx) {
   const uint8_t digit = *cx->window.readPtr;
   if (digit < '1' || digit > '6') return 1;
   const uint8_t n = static_cast<uint8_t>(digit - '1');
@@ -214,6 +251,12 @@ int32_t headingTag(HtmContext* cx, uint8_t open) {
   readOpeningBlockAttrs(cx);
   if (open) elementOpenedInline(cx, kElementHeading, shown);
   return 1;
+}
+
+}  // namespace
+
+int32_t headingTag(HtmContext* cx, uint8_t open) {
+  return open ? headingTagAs<kOpen>(cx) : headingTagAs<0>(cx);
 }
 
 int32_t blockquoteTag(HtmContext* cx, uint8_t open) {
@@ -242,10 +285,12 @@ int32_t centerTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
+// The open flag is tested first, while the branches that led here still
+// tell it to the predictor; each way then ends the line.
 int32_t divisionTag(HtmContext* cx, uint8_t open) {
   WriterState& w = cx->writer;
-  paraBreakInline(cx, 1);
   if (open) {
+    paraBreakInline(cx, 1);
     const int32_t shown = elementStartsInline(cx, kElementDivision);
     int32_t a = readOpeningBlockAttrs(cx);
     elementOpenedInline(cx, kElementDivision, shown);
@@ -255,6 +300,7 @@ int32_t divisionTag(HtmContext* cx, uint8_t open) {
     setAlignmentInline(cx, static_cast<uint8_t>(a | kOpen | 0x04));
     return 1;
   }
+  paraBreakInline(cx, 1);
   elementEndsInline(cx, kElementDivision);
   if (w.rtlActive == 1) {
     w.rtlActive = 0;
@@ -319,13 +365,9 @@ int32_t unorderedListTag(HtmContext* cx, uint8_t open) {
   return listTag(cx, open, kBulletedList);
 }
 
-// A closing li ends the item, and with it text the item hid; it writes
-// nothing.
-int32_t listItemTag(HtmContext* cx, uint8_t open) {
-  if (!open) {
-    elementEndsInline(cx, kElementItem);
-    return 1;
-  }
+namespace {
+
+[[gnu::noinline]] int32_t openListItem(HtmContext* cx) {
   const int32_t shown = elementStartsInline(cx, kElementItem);
   if (structureMode(cx)) {
     readListAttrs(cx, 1);
@@ -337,6 +379,22 @@ int32_t listItemTag(HtmContext* cx, uint8_t open) {
   elementOpenedInline(cx, kElementItem, shown);
   cx->writer.lineHasText = 0;
   return 1;
+}
+
+[[gnu::noinline]] int32_t endHiddenItem(HtmContext* cx) {
+  elementEnds(cx, kElementItem);
+  return 1;
+}
+
+}  // namespace
+
+// A closing li ends the item, and with it text the item hid; it writes
+// nothing.  Outside hidden text it does nothing at all, with no call, and
+// so no registers saved, on its way.
+int32_t listItemTag(HtmContext* cx, uint8_t open) {
+  if (open) return openListItem(cx);
+  if (cx->style.hidden.element == kElementNone) return 1;
+  return endHiddenItem(cx);
 }
 
 int32_t definitionListTag(HtmContext* cx, uint8_t open) {

@@ -9,6 +9,9 @@
 struct HtmContext;
 
 int32_t paragraphTag(HtmContext* cx, uint8_t open);
+// paragraphTag without its quick case, taking every tag the long way: what
+// the quick case must match, for the tests.
+int32_t paragraphTagAll(HtmContext* cx, uint8_t open);
 int32_t lineBreakTag(HtmContext* cx, uint8_t open);
 int32_t ruleTag(HtmContext* cx, uint8_t open);
 int32_t headingTag(HtmContext* cx, uint8_t open);  // readPtr on the digit
