@@ -143,11 +143,17 @@ template <bool kWide = false>
   return 1;
 }
 
+// Whether the document has no character set of its own (none declared, or
+// the Western one): both compares and one branch.
+[[gnu::always_inline]] inline bool westernDocument(const HtmContext* cx) {
+  return (cx->docCharset == 0) | (cx->docCharset == HTM_CHARSET_WESTERN);
+}
+
 // writeWesternText, inline for the text step: soft spaces and decoded
 // references in a document without a character set of its own need no
 // switch around them.
 [[gnu::always_inline]] inline void writeWestern(HtmContext* cx, const uint8_t* bytes, int32_t n) {
-  if (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN) {
+  if (!westernDocument(cx)) {
     writeWesternText(cx, bytes, n);
   } else if (cx->emitEnabled != 0 && n > 0) {
     putText(cx->out, bytes, static_cast<uint32_t>(n));
@@ -205,7 +211,9 @@ alignas(16) constexpr uint8_t kSoftSpaceToken[16] = {TK_TEXT, 10, 0, 0, 0, 1, 0,
 // goes after it.
 static_assert(HTM_FILL_RESERVE >= 9 + sizeof kSoftSpaceToken, "the reserve holds a soft space");
 static_assert(HTM_FILL_RESERVE >= 9 + kWesternSpaceSize, "the reserve holds a space between sets");
-template <bool kWide>
+// kAfterText: the caller knows that the byte before p, where the run is not
+// empty, is one the run took, so no line end (the AVX2 skip's case).
+template <bool kWide, bool kAfterText = false>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
@@ -217,7 +225,7 @@ template <bool kWide>
     putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
     // The line has text now, and the token before the line feed is text.
     if (spaceAllowed == 1) {
-      soft = p[-1] != kCR && p[-1] != kLF;
+      soft = kAfterText || (p[-1] != kCR && p[-1] != kLF);
       spaceAllowed = 0;
     }
   } else if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
@@ -226,7 +234,7 @@ template <bool kWide>
     spaceAllowed = 0;
   }
   if (soft) {
-    if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
+    if (westernDocument(cx))
       putSoftSpace(o);  // writeWestern, where text is written and fits
     else
       putWesternSpace(o, cx->docCharset);
@@ -245,8 +253,7 @@ template <bool kWide>
                                                  int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
-  if (cx->emitEnabled == 0 || (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
-    return false;
+  if (cx->emitEnabled == 0 || !westernDocument(cx)) return false;
   uint8_t byte;
   uint8_t* last;  // the reference's last byte before a ';'
   if (p[1] == '#') {
@@ -368,7 +375,9 @@ constexpr uint8_t kRunGoesOn = 0xFF;
           cx->emitEnabled == 0 || at > cx->window.inputBuffer + kWindowSize)
         return at;
       int32_t allowed = at[-1] == ' ' ? 0 : 1;
-      if (!takeLineEnd<true>(cx, at, allowed)) return at;
+      // The bytes before `at` are the printable byte before the skip, bytes
+      // it took, line feeds that a printable byte follows, or references.
+      if (!takeLineEnd<true, true>(cx, at, allowed)) return at;
       if (cx->out.outPtr >= cx->out.outEnd) {
         spaceAllowed = allowed;
         found = kRunGoesOn;
