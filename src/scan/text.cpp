@@ -75,6 +75,27 @@ template <int kMoves>
 }
 #endif
 
+#if defined(__SSE2__)
+// Copies kMoves * 16 bytes, for the baseline form.
+template <int kMoves>
+[[gnu::always_inline]] inline void copySixteens(uint8_t* to, const uint8_t* from) {
+  const auto move = [&](int32_t k) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k)));
+  };
+  move(0);
+  move(1);
+  move(2);
+  move(3);
+  if (kMoves == 8) {
+    move(4);
+    move(5);
+    move(6);
+    move(7);
+  }
+}
+#endif
+
 // putRunHere for a run shorter than the room before outEnd, in the AVX2 form
 // (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
 // one copy of 96 or 128 bytes, which the reserve after outEnd always holds.
@@ -91,6 +112,21 @@ template <bool kWide>
         copyWide<3>(to, bytes);
       else
         copyWide<4>(to, bytes);
+      return;
+    }
+  }
+#endif
+#if defined(__SSE2__)
+  // The baseline form copies a run shorter than kWideRunCopy as one fixed
+  // copy too, of 64 bytes or of 128: putRunHere copies up to 64 bytes so and
+  // calls memcpy past that, and many runs of prose are longer.
+  if constexpr (!kWide) {
+    if (n < kWideRunCopy) {
+      uint8_t* to = frameTextHere(o, n);
+      if (n < 64)
+        copySixteens<4>(to, bytes);
+      else
+        copySixteens<8>(to, bytes);
       return;
     }
   }
