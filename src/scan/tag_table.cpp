@@ -209,7 +209,7 @@ constexpr const char* kKnownSpellings[] = {
     "<strong", "</strong", "<ul$",     "</ul>", "<ol$",   "</ol>", "<pre",   "</pre",  "<br$",
     "<img",    "<p ",      "<script",  "<h1",   "</h1",   "<h2",   "</h2",   "<h3",    "</h3",
     "<h4",     "</h4",     "<h5",      "</h5",  "<h6",    "</h6",  "<html",  "</html", "<head$",
-    "</head>", "<body",    "</script",
+    "</head>", "<body",    "</script", "<hr$",  "</body",
 };
 
 // Frequent names that no row reads, as their tags begin: every tag that
@@ -382,11 +382,11 @@ constexpr KnownTagTable knownTags() {
     }
     const TagRow& r = TagTable[row];
     // Only rows whose handler's result needs nothing but the pass over.
-    const uint8_t allowed = closing ? 0 : kOpenOnly;
+    if ((r.flags & ~kOpenOnly) != 0) table.valid = false;
     // (That the handler is not null is a test's: a function's address is
-    // not a constant in every build.)
-    if ((r.flags & ~allowed) != 0) table.valid = false;
-    tag.handler = r.handler;
+    // not a constant in every build.)  The closing tag of an open-only row
+    // is passed over from the same byte, without the handler.
+    tag.handler = closing && (r.flags & kOpenOnly) != 0 ? passOverTagOnly : r.handler;
     tag.handlerFrom = static_cast<uint8_t>(2 + closing + r.steps);
     tag.open = closing ? 0 : kOpen;
     if (spelling[2 + closing] == '$' || spelling[2 + closing] == '\0') table.valid = false;

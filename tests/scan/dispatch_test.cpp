@@ -293,11 +293,14 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
       EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
       continue;
     }
-    EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
+    // The rows pass over the closing tag of an open-only row from the same
+    // byte without its handler.
+    const bool passedOver = closing != 0 && (TagTable[row].flags & kOpenOnly) != 0;
+    EXPECT_EQ(known->handler, passedOver ? &passOverTagOnly : TagTable[row].handler)
+        << "\"" << name << "\"";
     EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
     EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
-    EXPECT_EQ(TagTable[row].flags & (closing ? 0xFF : ~kOpenOnly & 0xFF), 0)
-        << "\"" << name << "\"";
+    EXPECT_EQ(TagTable[row].flags & ~kOpenOnly & 0xFF, 0) << "\"" << name << "\"";
   }
   for (size_t k = 0; k < spellings.size(); ++k)
     EXPECT_TRUE(taken[k]) << "no name took \"" << spellings[k] << "\"";
@@ -367,6 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"<link rel=\"stylesheet\" href=\"a.css?x=<b>\" type=\"text/css\" />a<li>b"
                      "<form action=\"/q\" method=get>c<font size=2>d</font></form >e<linkx>f"
                      "<formal>g</forms>h<link\n>i<form>"},
+        // A rule, and the closing tag of an element whose rows read only its opening one.
+        SpellingCase{"<body bgcolor=white>a<hr>b<hr />c<hr noshade size=2>d<hrx>e</body x='>'>f"
+                     "</body>g<hr\n>h</bodyx>i"},
         SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
                      "<p class=x>g</p><script>var a = '<b>';</script>h"},
         // The document's frame, and names that begin like its known ones.
