@@ -215,15 +215,15 @@ constexpr const char* kKnownSpellings[] = {
 // Frequent names that no row reads, as their tags begin: every tag that
 // begins so is passed over whole.  No '$' here.
 constexpr const char* kUnrowedSpellings[] = {
-    "<input", "<section", "</sectio", "<nav", "</nav", "<acronym", "</acrony",
+    "<input", "<section", "</sectio", "<nav",    "</nav", "<acronym", "</acrony",
+    "<tbody", "</tbody",  "<label",   "</label", "</svg", "<aside",   "</aside",
 };
 
-// The same for names whose slot a known spelling holds (li, font): they go
-// in SpareKnownTags, which the dispatcher looks at where no row reads a name.
+// The same for names whose slot a known spelling holds (li, font, th, code,
+// a, ol): they go in SpareKnownTags, which the dispatcher looks at where no
+// row reads a name.
 constexpr const char* kSpareSpellings[] = {
-    "<link",
-    "<form",
-    "</form",
+    "<link", "<form", "</form", "<thead", "</thead", "<col", "</col", "<svg", "<path", "</path",
 };
 
 constexpr bool endsNameByte(uint8_t b) {

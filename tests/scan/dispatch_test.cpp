@@ -370,6 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"<link rel=\"stylesheet\" href=\"a.css?x=<b>\" type=\"text/css\" />a<li>b"
                      "<form action=\"/q\" method=get>c<font size=2>d</font></form >e<linkx>f"
                      "<formal>g</forms>h<link\n>i<form>"},
+        SpellingCase{"<table><colgroup><col span=2><col /></colgroup><thead><tr><th>a</th></tr>"
+                     "</thead><tbody><tr><td><label for=x>b</label></td></tr></tbody></table>"
+                     "<aside class=\"n\">c<svg viewBox=\"0 0 1 1\"><path d=\"M0>1\"/></path>"
+                     "</svg></aside><code>d</code><ol><li>e</ol><a href=x>f</a><thx>g<colx>h"},
         // A rule, and the closing tag of an element whose rows read only its opening one.
         SpellingCase{"<body bgcolor=white>a<hr>b<hr />c<hr noshade size=2>d<hrx>e</body x='>'>f"
                      "</body>g<hr\n>h</bodyx>i"},
