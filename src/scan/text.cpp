@@ -96,39 +96,35 @@ template <int kMoves>
 }
 #endif
 
-// putRunHere for a run shorter than the room before outEnd, in the AVX2 form
-// (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
-// one copy of 96 or 128 bytes, which the reserve after outEnd always holds.
+// putRunHere for a run shorter than the room before outEnd, with a longer
+// fixed copy: a run shorter than kWideRunCopy goes as one copy of 96 or 128
+// bytes in the AVX2 form (kWide), of 64 or 128 in the baseline one, which
+// the reserve after outEnd always holds.
 // Runs of prose are mostly shorter than a line: the copy of 96 bytes takes
 // nearly all of them, so its test nearly always goes the same way.
 static_assert(HTM_FILL_RESERVE >= 9 + kWideRunCopy, "the reserve holds a run's fixed copy");
 template <bool kWide>
 [[gnu::always_inline]] inline void putRun(OutputState& o, const uint8_t* bytes, uint32_t n) {
+#if defined(__SSE2__)
+  if (n < kWideRunCopy) {
+    uint8_t* to = frameTextHere(o, n);
 #if HTM_WIDE_BLOCKS
-  if constexpr (kWide) {
-    if (n < kWideRunCopy) {
-      uint8_t* to = frameTextHere(o, n);
+    if constexpr (kWide) {
       if (n < 96)
         copyWide<3>(to, bytes);
       else
         copyWide<4>(to, bytes);
       return;
     }
-  }
 #endif
-#if defined(__SSE2__)
-  // The baseline form copies a run shorter than kWideRunCopy as one fixed
-  // copy too, of 64 bytes or of 128: putRunHere copies up to 64 bytes so and
-  // calls memcpy past that, and many runs of prose are longer.
-  if constexpr (!kWide) {
-    if (n < kWideRunCopy) {
-      uint8_t* to = frameTextHere(o, n);
-      if (n < 64)
-        copySixteens<4>(to, bytes);
-      else
-        copySixteens<8>(to, bytes);
-      return;
-    }
+    // The baseline form's copy is of 64 bytes or of 128: putRunHere copies
+    // up to 64 bytes so and calls memcpy past that, and many runs of prose
+    // are longer.
+    if (n < 64)
+      copySixteens<4>(to, bytes);
+    else
+      copySixteens<8>(to, bytes);
+    return;
   }
 #endif
   putRunHere(o, bytes, n);
