@@ -131,6 +131,14 @@ int32_t runRows(HtmContext* cx, uint8_t* lt, uint32_t refills, uint8_t c, uint8_
   InputWindow& w = cx->window;
   int32_t i =
       c < 128 && TagTableStart[c] >= 0 ? nextMatchingRow(c, TagTableStart[c], w.readPtr) : -1;
+  if (i < 0) {
+    // A frequent name that the known tags could not hold: its pass over
+    // from the first letter, as knownTagAt's tags go.
+    if (const KnownTag* spare = knownTagIn(SpareKnownTags, lt)) {
+      w.readPtr = lt;
+      return dispatchKnownTag(cx, *spare);
+    }
+  }
   while (i >= 0) {
     const TagRow& row = TagTable[i];
     w.readPtr += row.steps;
@@ -362,6 +370,10 @@ uint8_t* tagEnd(const HtmContext* cx, uint8_t* p, bool quotes) {
 
 const KnownTag* knownTagAtCompiled(const uint8_t* lt) {
   return knownTagAt(lt);
+}
+
+const KnownTag* spareTagAtCompiled(const uint8_t* lt) {
+  return knownTagIn(SpareKnownTags, lt);
 }
 
 uint8_t* plainTagEndBaseline(uint8_t* p, const uint8_t* end) {

@@ -28,14 +28,16 @@ enum TagOutcome : int32_t {
 // Called with readPtr on a '<', after the pending run was written.
 int32_t dispatchTag(HtmContext* cx);
 
-// The known tag that the '<' at lt begins, or null.  Reads the eight bytes
-// from lt, which lie inside the window's record: its guard bytes follow
-// inputEnd.  Only outside listing and xmp text, where every tag is a tag.
-[[gnu::always_inline]] inline const KnownTag* knownTagAt(const uint8_t* lt) {
+// The tag of `slots` (KnownTags or SpareKnownTags) that the '<' at lt
+// begins, or null.  Reads the eight bytes from lt, which lie inside the
+// window's record: its guard bytes follow inputEnd.  Only outside listing and
+// xmp text, where every tag is a tag.
+[[gnu::always_inline]] inline const KnownTag* knownTagIn(
+    const std::array<std::array<KnownTag, kKnownTagSlots>, 2>& slots, const uint8_t* lt) {
   const int32_t closing = lt[1] == '/' ? 1 : 0;
   uint16_t key = 0;
   std::memcpy(&key, lt + 1 + closing, sizeof key);
-  const KnownTag& tag = KnownTags[closing][knownTagSlot(key)];
+  const KnownTag& tag = slots[closing][knownTagSlot(key)];
 #if defined(__SSE2__) && !defined(__x86_64__)
   // Without 64-bit registers: the eight bytes compared at once in an SSE2
   // register, where the masked word would go through two halves.
@@ -53,8 +55,15 @@ int32_t dispatchTag(HtmContext* cx);
   return &tag;
 }
 
-// knownTagAt out of line, compiled as the reader is (its tests call it).
+// The known tag that the '<' at lt begins, or null (knownTagIn KnownTags).
+[[gnu::always_inline]] inline const KnownTag* knownTagAt(const uint8_t* lt) {
+  return knownTagIn(KnownTags, lt);
+}
+
+// knownTagAt out of line, compiled as the reader is (its tests call it), and
+// the same for SpareKnownTags, which dispatchTag looks at.
 const KnownTag* knownTagAtCompiled(const uint8_t* lt);
+const KnownTag* spareTagAtCompiled(const uint8_t* lt);
 
 // Scans past the rest of a tag whose handler left readPtr short of its '>',
 // as dispatchTag does; lt is the tag's '<' and refills the window's count

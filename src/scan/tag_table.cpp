@@ -209,13 +209,21 @@ constexpr const char* kKnownSpellings[] = {
     "<strong", "</strong", "<ul$",     "</ul>", "<ol$",   "</ol>", "<pre",   "</pre",  "<br$",
     "<img",    "<p ",      "<script",  "<h1",   "</h1",   "<h2",   "</h2",   "<h3",    "</h3",
     "<h4",     "</h4",     "<h5",      "</h5",  "<h6",    "</h6",  "<html",  "</html", "<head$",
-    "</head>", "<body",    "</script",
+    "</head>", "<body",    "</script", "<hr$",  "</body",
 };
 
 // Frequent names that no row reads, as their tags begin: every tag that
 // begins so is passed over whole.  No '$' here.
 constexpr const char* kUnrowedSpellings[] = {
-    "<input", "<section", "</sectio", "<nav", "</nav", "<acronym", "</acrony",
+    "<input", "<section", "</sectio", "<nav",    "</nav", "<acronym", "</acrony",
+    "<tbody", "</tbody",  "<label",   "</label", "</svg", "<aside",   "</aside",
+};
+
+// The same for names whose slot a known spelling holds (li, font, th, code,
+// a, ol): they go in SpareKnownTags, which the dispatcher looks at where no
+// row reads a name.
+constexpr const char* kSpareSpellings[] = {
+    "<link", "<form", "</form", "<thead", "</thead", "<col", "</col", "<svg", "<path", "</path",
 };
 
 constexpr bool endsNameByte(uint8_t b) {
@@ -294,9 +302,12 @@ constexpr bool someRowMayRead(char letter, const char* rest) {
   return false;
 }
 
+using KnownTagSlots = std::array<std::array<KnownTag, kKnownTagSlots>, 2>;
+
 struct KnownTagTable {
-  std::array<std::array<KnownTag, kKnownTagSlots>, 2> slots;
-  bool valid;  // every spelling has a slot of its own and a row its handler may take
+  KnownTagSlots slots;
+  KnownTagSlots spare;  // SpareKnownTags
+  bool valid;           // every spelling has a slot of its own and a row its handler may take
 };
 
 constexpr int32_t byteShift(int32_t n) {
@@ -305,16 +316,36 @@ constexpr int32_t byteShift(int32_t n) {
 
 // Puts a spelling's entry in the slot of the two bytes after its '<' or
 // "</"; a slot that is taken already makes the table invalid.
-constexpr void placeKnownTag(KnownTagTable& table, int32_t closing, const char* spelling,
-                             const KnownTag& tag) {
+constexpr void placeKnownTag(KnownTagTable& table, KnownTagSlots& slots, int32_t closing,
+                             const char* spelling, const KnownTag& tag) {
   const uint8_t b0 = static_cast<uint8_t>(spelling[1 + closing]);
   const uint8_t b1 = static_cast<uint8_t>(spelling[2 + closing]);
   const uint16_t key = std::endian::native == std::endian::little
                            ? static_cast<uint16_t>(b0 | b1 << 8)
                            : static_cast<uint16_t>(b0 << 8 | b1);
-  KnownTag& slot = table.slots[closing][knownTagSlot(key)];
+  KnownTag& slot = slots[closing][knownTagSlot(key)];
   if (slot.mask != 0) table.valid = false;
   slot = tag;
+}
+
+// A spelling of kUnrowedSpellings or kSpareSpellings in its table.
+constexpr void placeUnrowed(KnownTagTable& table, KnownTagSlots& slots, const char* spelling) {
+  const int32_t closing = spelling[1] == '/' ? 1 : 0;
+  KnownTag tag{0,
+               0,
+               passOverTagOnly,
+               0,
+               static_cast<uint8_t>(2 + closing),
+               static_cast<uint8_t>(closing ? 0 : kOpen)};
+  int32_t n = 0;
+  for (; spelling[n] != '\0'; ++n) {
+    if (n >= 8 || spelling[n] == '$') table.valid = false;
+    tag.word |= static_cast<uint64_t>(static_cast<uint8_t>(spelling[n])) << byteShift(n);
+    tag.mask |= uint64_t{0xFF} << byteShift(n);
+  }
+  if (n < 3 + closing || someRowMayRead(spelling[1 + closing], spelling + 2 + closing))
+    table.valid = false;
+  placeKnownTag(table, slots, closing, spelling, tag);
 }
 
 constexpr KnownTagTable knownTags() {
@@ -322,6 +353,7 @@ constexpr KnownTagTable knownTags() {
   table.valid = true;
   for (auto& half : table.slots)
     for (KnownTag& slot : half) slot = KnownTag{1, 0, nullptr, 0, 0, 0};
+  table.spare = table.slots;
   for (const char* spelling : kKnownSpellings) {
     const int32_t closing = spelling[1] == '/' ? 1 : 0;
     const char letter = spelling[1 + closing];
@@ -350,34 +382,18 @@ constexpr KnownTagTable knownTags() {
     }
     const TagRow& r = TagTable[row];
     // Only rows whose handler's result needs nothing but the pass over.
-    const uint8_t allowed = closing ? 0 : kOpenOnly;
+    if ((r.flags & ~kOpenOnly) != 0) table.valid = false;
     // (That the handler is not null is a test's: a function's address is
-    // not a constant in every build.)
-    if ((r.flags & ~allowed) != 0) table.valid = false;
-    tag.handler = r.handler;
+    // not a constant in every build.)  The closing tag of an open-only row
+    // is passed over from the same byte, without the handler.
+    tag.handler = closing && (r.flags & kOpenOnly) != 0 ? passOverTagOnly : r.handler;
     tag.handlerFrom = static_cast<uint8_t>(2 + closing + r.steps);
     tag.open = closing ? 0 : kOpen;
     if (spelling[2 + closing] == '$' || spelling[2 + closing] == '\0') table.valid = false;
-    placeKnownTag(table, closing, spelling, tag);
+    placeKnownTag(table, table.slots, closing, spelling, tag);
   }
-  for (const char* spelling : kUnrowedSpellings) {
-    const int32_t closing = spelling[1] == '/' ? 1 : 0;
-    KnownTag tag{0,
-                 0,
-                 passOverTagOnly,
-                 0,
-                 static_cast<uint8_t>(2 + closing),
-                 static_cast<uint8_t>(closing ? 0 : kOpen)};
-    int32_t n = 0;
-    for (; spelling[n] != '\0'; ++n) {
-      if (n >= 8 || spelling[n] == '$') table.valid = false;
-      tag.word |= static_cast<uint64_t>(static_cast<uint8_t>(spelling[n])) << byteShift(n);
-      tag.mask |= uint64_t{0xFF} << byteShift(n);
-    }
-    if (n < 3 + closing || someRowMayRead(spelling[1 + closing], spelling + 2 + closing))
-      table.valid = false;
-    placeKnownTag(table, closing, spelling, tag);
-  }
+  for (const char* spelling : kUnrowedSpellings) placeUnrowed(table, table.slots, spelling);
+  for (const char* spelling : kSpareSpellings) placeUnrowed(table, table.spare, spelling);
   return table;
 }
 static_assert(knownTags().valid, "each known spelling has a slot of its own and a plain row");
@@ -394,3 +410,4 @@ const std::array<int16_t, 128> TagTableStart = firstRows();
 const std::array<TagRowKey, kTagRowsMax> TagTableKeys = rowKeys();
 const std::array<std::array<uint16_t, kSecondSlots>, 128> TagTableCandidates = candidateRows();
 const std::array<std::array<KnownTag, kKnownTagSlots>, 2> KnownTags = knownTags().slots;
+const std::array<std::array<KnownTag, kKnownTagSlots>, 2> SpareKnownTags = knownTags().spare;

@@ -104,3 +104,7 @@ constexpr uint32_t knownTagSlot(uint16_t key) {
 int32_t passOverTagOnly(HtmContext* cx, uint8_t open);
 // [1 for a closing tag][slot]
 extern const std::array<std::array<KnownTag, kKnownTagSlots>, 2> KnownTags;
+// Frequent spellings that no row reads and whose slot in KnownTags a known
+// spelling holds ("<link" and "<li>"), in slots of their own: the dispatcher
+// passes them over as knownTagAt's tags without its rows.
+extern const std::array<std::array<KnownTag, kKnownTagSlots>, 2> SpareKnownTags;

@@ -75,24 +75,56 @@ template <int kMoves>
 }
 #endif
 
-// putRunHere for a run shorter than the room before outEnd, in the AVX2 form
-// (kWide) with a longer fixed copy: a run shorter than kWideRunCopy goes as
-// one copy of 96 or 128 bytes, which the reserve after outEnd always holds.
+#if defined(__SSE2__)
+// Copies kMoves * 16 bytes, for the baseline form.
+template <int kMoves>
+[[gnu::always_inline]] inline void copySixteens(uint8_t* to, const uint8_t* from) {
+  const auto move = [&](int32_t k) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k)));
+  };
+  move(0);
+  move(1);
+  move(2);
+  move(3);
+  if (kMoves == 8) {
+    move(4);
+    move(5);
+    move(6);
+    move(7);
+  }
+}
+#endif
+
+// putRunHere for a run shorter than the room before outEnd, with a longer
+// fixed copy: a run shorter than kWideRunCopy goes as one copy of 96 or 128
+// bytes in the AVX2 form (kWide), of 64 or 128 in the baseline one, which
+// the reserve after outEnd always holds.
 // Runs of prose are mostly shorter than a line: the copy of 96 bytes takes
 // nearly all of them, so its test nearly always goes the same way.
 static_assert(HTM_FILL_RESERVE >= 9 + kWideRunCopy, "the reserve holds a run's fixed copy");
 template <bool kWide>
 [[gnu::always_inline]] inline void putRun(OutputState& o, const uint8_t* bytes, uint32_t n) {
+#if defined(__SSE2__)
+  if (n < kWideRunCopy) {
+    uint8_t* to = frameTextHere(o, n);
 #if HTM_WIDE_BLOCKS
-  if constexpr (kWide) {
-    if (n < kWideRunCopy) {
-      uint8_t* to = frameTextHere(o, n);
+    if constexpr (kWide) {
       if (n < 96)
         copyWide<3>(to, bytes);
       else
         copyWide<4>(to, bytes);
       return;
     }
+#endif
+    // The baseline form's copy is of 64 bytes or of 128: putRunHere copies
+    // up to 64 bytes so and calls memcpy past that, and many runs of prose
+    // are longer.
+    if (n < 64)
+      copySixteens<4>(to, bytes);
+    else
+      copySixteens<8>(to, bytes);
+    return;
   }
 #endif
   putRunHere(o, bytes, n);
@@ -143,11 +175,17 @@ template <bool kWide = false>
   return 1;
 }
 
+// Whether the document has no character set of its own (none declared, or
+// the Western one): both compares and one branch.
+[[gnu::always_inline]] inline bool westernDocument(const HtmContext* cx) {
+  return (cx->docCharset == 0) | (cx->docCharset == HTM_CHARSET_WESTERN);
+}
+
 // writeWesternText, inline for the text step: soft spaces and decoded
 // references in a document without a character set of its own need no
 // switch around them.
 [[gnu::always_inline]] inline void writeWestern(HtmContext* cx, const uint8_t* bytes, int32_t n) {
-  if (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN) {
+  if (!westernDocument(cx)) {
     writeWesternText(cx, bytes, n);
   } else if (cx->emitEnabled != 0 && n > 0) {
     putText(cx->out, bytes, static_cast<uint32_t>(n));
@@ -205,7 +243,9 @@ alignas(16) constexpr uint8_t kSoftSpaceToken[16] = {TK_TEXT, 10, 0, 0, 0, 1, 0,
 // goes after it.
 static_assert(HTM_FILL_RESERVE >= 9 + sizeof kSoftSpaceToken, "the reserve holds a soft space");
 static_assert(HTM_FILL_RESERVE >= 9 + kWesternSpaceSize, "the reserve holds a space between sets");
-template <bool kWide>
+// kAfterText: the caller knows that the byte before p, where the run is not
+// empty, is one the run took, so no line end (the AVX2 skip's case).
+template <bool kWide, bool kAfterText = false>
 [[gnu::always_inline]] inline bool takeLineEnd(HtmContext* cx, uint8_t* p, int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
@@ -217,7 +257,7 @@ template <bool kWide>
     putRun<kWide>(o, w.runStart, static_cast<uint32_t>(len));
     // The line has text now, and the token before the line feed is text.
     if (spaceAllowed == 1) {
-      soft = p[-1] != kCR && p[-1] != kLF;
+      soft = kAfterText || (p[-1] != kCR && p[-1] != kLF);
       spaceAllowed = 0;
     }
   } else if (spaceAllowed == 1 && cx->writer.lineHasText == 1) {
@@ -226,7 +266,7 @@ template <bool kWide>
     spaceAllowed = 0;
   }
   if (soft) {
-    if (cx->docCharset == 0 || cx->docCharset == HTM_CHARSET_WESTERN)
+    if (westernDocument(cx))
       putSoftSpace(o);  // writeWestern, where text is written and fits
     else
       putWesternSpace(o, cx->docCharset);
@@ -245,8 +285,7 @@ template <bool kWide>
                                                  int32_t& spaceAllowed) {
   InputWindow& w = cx->window;
   OutputState& o = cx->out;
-  if (cx->emitEnabled == 0 || (cx->docCharset != 0 && cx->docCharset != HTM_CHARSET_WESTERN))
-    return false;
+  if (cx->emitEnabled == 0 || !westernDocument(cx)) return false;
   uint8_t byte;
   uint8_t* last;  // the reference's last byte before a ';'
   if (p[1] == '#') {
@@ -368,7 +407,9 @@ constexpr uint8_t kRunGoesOn = 0xFF;
           cx->emitEnabled == 0 || at > cx->window.inputBuffer + kWindowSize)
         return at;
       int32_t allowed = at[-1] == ' ' ? 0 : 1;
-      if (!takeLineEnd<true>(cx, at, allowed)) return at;
+      // The bytes before `at` are the printable byte before the skip, bytes
+      // it took, line feeds that a printable byte follows, or references.
+      if (!takeLineEnd<true, true>(cx, at, allowed)) return at;
       if (cx->out.outPtr >= cx->out.outEnd) {
         spaceAllowed = allowed;
         found = kRunGoesOn;

@@ -229,13 +229,15 @@ std::string spellingOf(const KnownTag& tag) {
 // start it at, with the same open flag, for its own spelling and for every
 // name that begins like it, in capitals or with another end; and every slot
 // must be taken by its own spelling.  Names with another byte in any place of
-// the spelling must not take it.
+// the spelling must not take it.  The spare tags, which the dispatcher looks
+// up where knownTagAt finds nothing, hold names that no row reads.
 TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
   std::vector<std::string> names;
   std::vector<std::string> spellings;
-  for (const auto& half : KnownTags)
-    for (const KnownTag& tag : half)
-      if (tag.mask != 0) spellings.push_back(spellingOf(tag));
+  for (const auto* table : {&KnownTags, &SpareKnownTags})
+    for (const auto& half : *table)
+      for (const KnownTag& tag : half)
+        if (tag.mask != 0) spellings.push_back(spellingOf(tag));
   ASSERT_GE(spellings.size(), 4u);
   const char* const ends[] = {">", " ", "\t", "\n", "", "x", "-", "/", "1", "\x01"};
   const char* const tails[] = {"", ">", " a=b>", "x>", "\r\n", "s>", "an>", "-x"};
@@ -273,6 +275,7 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
     std::vector<uint8_t> bytes(name.begin(), name.end());
     bytes.resize(bytes.size() + 16, 0);
     const KnownTag* known = knownTagAtCompiled(bytes.data());
+    if (known == nullptr) known = spareTagAtCompiled(bytes.data());
     if (known == nullptr) continue;
     const int32_t closing = bytes[1] == '/' ? 1 : 0;
     const auto letter = static_cast<uint8_t>(bytes[1 + closing] | 0x20);
@@ -290,11 +293,14 @@ TEST(Dispatch, KnownTagsTakeTheRowTheRulesTake) {
       EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
       continue;
     }
-    EXPECT_EQ(known->handler, TagTable[row].handler) << "\"" << name << "\"";
+    // The rows pass over the closing tag of an open-only row from the same
+    // byte without its handler.
+    const bool passedOver = closing != 0 && (TagTable[row].flags & kOpenOnly) != 0;
+    EXPECT_EQ(known->handler, passedOver ? &passOverTagOnly : TagTable[row].handler)
+        << "\"" << name << "\"";
     EXPECT_EQ(known->handlerFrom, 2 + closing + TagTable[row].steps) << "\"" << name << "\"";
     EXPECT_EQ(known->open, closing ? 0 : 0x80) << "\"" << name << "\"";
-    EXPECT_EQ(TagTable[row].flags & (closing ? 0xFF : ~kOpenOnly & 0xFF), 0)
-        << "\"" << name << "\"";
+    EXPECT_EQ(TagTable[row].flags & ~kOpenOnly & 0xFF, 0) << "\"" << name << "\"";
   }
   for (size_t k = 0; k < spellings.size(); ++k)
     EXPECT_TRUE(taken[k]) << "no name took \"" << spellings[k] << "\"";
@@ -360,6 +366,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Names that no row reads, passed over whole, with values that hold a '>'.
         SpellingCase{"<section id=\"s\">a<input type=x value=\"b>c\">d</section><nav>e</nav "
                      "x>f<acronym title='g>h'>i</acronym><sectionx>j</sectio>k<navy>l<inputs>m"},
+        // The same for the spare tags, beside the known names that hold their slots.
+        SpellingCase{"<link rel=\"stylesheet\" href=\"a.css?x=<b>\" type=\"text/css\" />a<li>b"
+                     "<form action=\"/q\" method=get>c<font size=2>d</font></form >e<linkx>f"
+                     "<formal>g</forms>h<link\n>i<form>"},
+        SpellingCase{"<table><colgroup><col span=2><col /></colgroup><thead><tr><th>a</th></tr>"
+                     "</thead><tbody><tr><td><label for=x>b</label></td></tr></tbody></table>"
+                     "<aside class=\"n\">c<svg viewBox=\"0 0 1 1\"><path d=\"M0>1\"/></path>"
+                     "</svg></aside><code>d</code><ol><li>e</ol><a href=x>f</a><thx>g<colx>h"},
+        // A rule, and the closing tag of an element whose rows read only its opening one.
+        SpellingCase{"<body bgcolor=white>a<hr>b<hr />c<hr noshade size=2>d<hrx>e</body x='>'>f"
+                     "</body>g<hr\n>h</bodyx>i"},
         SpellingCase{"<h1>a</h1><h2 align=center>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6>"
                      "<p class=x>g</p><script>var a = '<b>';</script>h"},
         // The document's frame, and names that begin like its known ones.
