@@ -276,7 +276,8 @@ template <bool kWide, bool kAfterText = false>
 }
 
 // A reference that decodes to one byte from 32 up without a table (a named
-// one, or a number below 256), at p in Western text while text is written:
+// one, or a number below 256), or a "&#" that is none and stands as a lone
+// '&', at p in Western text while text is written:
 // writes the pending run and the byte as entityReference does, moves p past
 // the reference and returns true.  False, with nothing done, for any other
 // reference and when the run does not fit.
@@ -293,9 +294,16 @@ template <bool kWide>
     int32_t significant = 0;
     uint8_t* after = referenceDigits(p + 2, w.inputEnd, value, significant);
     const int32_t decoded = numericByte(value, significant);
-    if (decoded < 32) return false;
-    byte = static_cast<uint8_t>(decoded);
-    last = after - 1;
+    // "&#" with no digit, or one that gives no byte: a lone '&', which
+    // decodeEntity writes as a byte of its own, and the text goes on at the '#'.
+    if (decoded < 0 && significant <= 1) {
+      byte = '&';
+      last = p;
+    } else {
+      if (decoded < 32) return false;
+      byte = static_cast<uint8_t>(decoded);
+      last = after - 1;
+    }
   } else {
     const int32_t row = namedEntityRow(p + 1, w.inputEnd);
     if (row < 0) return false;
