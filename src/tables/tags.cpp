@@ -165,14 +165,22 @@ void closeCell(HtmContext* cx) {
   }
 }
 
+// closeCell where it has something to do: out of line, so that the
+// handlers' common close needs no frame.
+[[gnu::noinline]] int32_t closeCellWithWork(HtmContext* cx) {
+  closeCell(cx);
+  return 1;
+}
+
 // The opening tag of a cell: out of line, so that a closing tag does not
 // pay for the registers it keeps.
-[[gnu::noinline]] void openCell(HtmContext* cx, int32_t isHeader) {
+// It returns 1 for the handlers, which end with its call.
+[[gnu::noinline]] int32_t openCell(HtmContext* cx, int32_t isHeader) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
   const int32_t shown = startsHere(cx, kElementCell);
-  if (r.columnCount == 0) return;
+  if (r.columnCount == 0) return 1;
   // The attributes opened in the previous cell end here.
   makeTableRoom(cx, 9 * (kAttrStackSize + 1));
   while (w.attrDepth > t.attrDepthAtTable) {
@@ -204,16 +212,19 @@ void closeCell(HtmContext* cx) {
   t.tableDefPending = 0;
   makeTableRoom(cx, 2 * 18);
   enterCellAlignment(cx, w.cellAlign);
+  return 1;
 }
 
 // onCellTag, inline in the dispatcher's handlers: every cell tag comes
-// through here, and a closing one does little more than this.
-[[gnu::always_inline]] inline void takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+// through here, and a closing one does little more than this.  Outside
+// hidden text and with no font tag open, a closing tag only steps past the
+// name; everything else is a call the handler ends with, so it keeps no
+// frame of its own.
+[[gnu::always_inline]] inline int32_t takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   ++cx->window.readPtr;  // past the second letter of the name
-  if (open == 0)
-    closeCell(cx);
-  else
-    openCell(cx, isHeader);
+  if (open != 0) return openCell(cx, isHeader);
+  if (cx->style.hidden.element == kElementNone && cx->fonts.fontDepth == 0) return 1;
+  return closeCellWithWork(cx);
 }
 
 }  // namespace
@@ -241,12 +252,15 @@ int32_t rowTag(HtmContext* cx, uint8_t open) {
 
 namespace {
 
-int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
-  if (cx->tables.tableDepth == 0)
-    takeCellTag(cx, isHeader, open);
-  else if (cx->tables.tableDepth > 0 && open != 0)
-    emitBare(cx, TK_BREAK);
+// A cell tag of a nested table: an opening one is a paragraph break.
+[[gnu::noinline]] int32_t nestedCellTag(HtmContext* cx, uint8_t open) {
+  if (cx->tables.tableDepth > 0 && open != 0) emitBare(cx, TK_BREAK);
   return 1;
+}
+
+[[gnu::always_inline]] inline int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+  if (cx->tables.tableDepth != 0) return nestedCellTag(cx, open);
+  return takeCellTag(cx, isHeader, open);
 }
 
 }  // namespace
