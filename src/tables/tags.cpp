@@ -206,11 +206,12 @@ void closeCell(HtmContext* cx) {
   } else if (previousShade != 0) {
     emitShade(cx, 0);
   }
-  advanceCell(cx, rowspanExtra, colspanExtra, changed);
+  constexpr int32_t kAlignmentBytes = 2 * 18;
+  const bool roomKnown = advanceCell<kAlignmentBytes>(cx, rowspanExtra, colspanExtra, changed);
   // A row's align wins over the cell's own.
   if (w.rowAlign != kNoAlign) w.cellAlign = w.rowAlign;
   t.tableDefPending = 0;
-  makeTableRoom(cx, 2 * 18);
+  if (!roomKnown) makeTableRoom(cx, kAlignmentBytes);
   enterCellAlignment(cx, w.cellAlign);
   return 1;
 }
