@@ -175,7 +175,9 @@ void closeCell(HtmContext* cx) {
 // The opening tag of a cell: out of line, so that a closing tag does not
 // pay for the registers it keeps.
 // It returns 1 for the handlers, which end with its call.
-[[gnu::noinline]] int32_t openCell(HtmContext* cx, int32_t isHeader) {
+// One copy for each kind of cell.
+template <int32_t kHeader>
+[[gnu::noinline]] int32_t openCell(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
@@ -188,9 +190,9 @@ void closeCell(HtmContext* cx) {
     setCharAttr(cx, static_cast<uint8_t>(w.attrStack[w.attrDepth] & 0x7F));
     if (w.attrDepth >= before) w.attrDepth = static_cast<uint8_t>(before - 1);
   }
-  if (isHeader) setCharAttr(cx, 0x81);  // bold on
+  if constexpr (kHeader != 0) setCharAttr(cx, 0x81);  // bold on
   if (t.tableDefPending != 0) emitTableDef(cx);
-  w.cellAlign = isHeader ? 2 : 0;
+  w.cellAlign = kHeader ? 2 : 0;
   const uint32_t previousShade = r.cellShade;
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
@@ -223,7 +225,7 @@ void closeCell(HtmContext* cx) {
 // frame of its own.
 [[gnu::always_inline]] inline int32_t takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   ++cx->window.readPtr;  // past the second letter of the name
-  if (open != 0) return openCell(cx, isHeader);
+  if (open != 0) return isHeader != 0 ? openCell<1>(cx) : openCell<0>(cx);
   if (cx->style.hidden.element == kElementNone && cx->fonts.fontDepth == 0) return 1;
   return closeCellWithWork(cx);
 }
