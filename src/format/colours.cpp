@@ -287,10 +287,9 @@ int32_t nameAt(const uint8_t* start, int32_t available, uint32_t* out, const uin
 
 }  // namespace
 
-const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out, bool* isName) {
+const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out) {
   const uint8_t first = kHexValues[*p];
   uint32_t rgb = 0;
-  *isName = false;
   if (first < 16) {
     if (!sixDigits(p, &rgb)) return nullptr;
     *out = fromRgb(rgb);
@@ -299,7 +298,6 @@ const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out, bool* isName) {
   if (const int32_t row = shortNameAt(p); row >= 0) {
     const ColourNameWord& word = ColourWordTable[static_cast<size_t>(row)];
     *out = word.colour;
-    *isName = true;
     return p + word.length;
   }
   return nullptr;

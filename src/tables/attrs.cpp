@@ -437,17 +437,16 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
   if (*q == '"') ++q;
   if (*q == '#') ++q;
   uint32_t colour = 0;
-  bool isName = false;
   const uint8_t* const after =
-      w.inputEnd - q >= kColourLookAhead ? colourValueAt(q, &colour, &isName) : nullptr;
+      w.inputEnd - q >= kColourLookAhead ? colourValueAt(q, &colour) : nullptr;
   if (after == nullptr) {
     w.readPtr = const_cast<uint8_t*>(v - 1);
     registerShading(cx);
     return;
   }
-  // A name is stepped over unless a letter follows it.
-  const uint8_t next = static_cast<uint8_t>(*after | 0x20);
-  w.readPtr = const_cast<uint8_t*>(isName && next >= 'a' && next <= 'z' ? q : after);
+  // A name is stepped over unless a letter follows it, which never follows
+  // a name colourValueAt reads.
+  w.readPtr = const_cast<uint8_t*>(after);
   ShadingRecord record = {0, 100, colour, 0};
   cx->style.lastShadeId = static_cast<uint32_t>(
       notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
