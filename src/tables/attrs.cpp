@@ -19,7 +19,7 @@
 
 #include "core/context.h"
 #include "core/host.h"
-#include "format/colours.h"
+#include "format/colour_value.h"
 #include "format/styles.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"

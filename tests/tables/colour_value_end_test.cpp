@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "format/colours.h"
+#include "format/colour_value.h"
 
 namespace {
 
