@@ -12,16 +12,7 @@
 
 namespace {
 
-struct CloseCase {
-  const char* name;
-  const char* html;
-  const char* expected;  // listing after the preamble
-};
-
-// Failure messages name the case.
-void PrintTo(const CloseCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using CloseCase = tabletest::ListingCase;
 
 class CellClose : public ::testing::TestWithParam<CloseCase> {};
 
