@@ -173,9 +173,9 @@ void closeCell(HtmContext* cx) {
 }
 
 // The opening tag of a cell: out of line, so that a closing tag does not
-// pay for the registers it keeps.
-// It returns 1 for the handlers, which end with its call.
-// One copy for each kind of cell.
+// pay for the registers it keeps, and compiled once for header cells and
+// once for data cells.  It returns 1 for the handlers, which end with its
+// call.
 template <int32_t kHeader>
 [[gnu::noinline]] int32_t openCell(HtmContext* cx) {
   TableState& t = cx->tables;
