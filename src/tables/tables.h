@@ -121,7 +121,7 @@ void emitParaAligned(HtmContext* cx, uint8_t align);
 
 // The handlers of the table, row and cell tags.
 int32_t onTableTag(HtmContext* cx, uint8_t open);
-void onRowTag(HtmContext* cx);
+int32_t onRowTag(HtmContext* cx);  // returns 1
 void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open);
 
 // The dispatcher's handlers: they choose by depth between the handlers

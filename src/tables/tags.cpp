@@ -128,7 +128,7 @@ int32_t onTableTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
-void onRowTag(HtmContext* cx) {
+int32_t onRowTag(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
@@ -149,6 +149,7 @@ void onRowTag(HtmContext* cx) {
   openedHere(cx, kElementRow, shown);
   if (cx->style.lastShadeId != 0) r.rowShade = cx->style.lastShadeId;
   w.rowAlign = w.cellAlign;
+  return 1;
 }
 
 namespace {
@@ -246,10 +247,8 @@ int32_t rowTag(HtmContext* cx, uint8_t open) {
     if (cx->tables.tableDepth == 0) endsHere(cx, kElementRow);
     return 1;
   }
-  if (cx->tables.tableDepth == 0)
-    onRowTag(cx);
-  else if (cx->tables.tableDepth > 0)
-    emitBare(cx, TK_BREAK);
+  if (cx->tables.tableDepth == 0) return onRowTag(cx);
+  if (cx->tables.tableDepth > 0) emitBare(cx, TK_BREAK);
   return 1;
 }
 
