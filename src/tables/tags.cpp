@@ -197,8 +197,10 @@ template <int32_t kHeader>
   const uint32_t previousShade = r.cellShade;
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
-  readCellAttrs(cx, &rowspanExtra, &colspanExtra);
-  openedHere(cx, kElementCell, shown);
+  // Without attributes there is no style to turn shown text off, and
+  // inside hidden text a cell is counted by nothing: elementOpened would
+  // do nothing.
+  if (readCellAttrs(cx, &rowspanExtra, &colspanExtra)) openedHere(cx, kElementCell, shown);
   // A cell's shading is its own bgcolor, else its row's, which a row
   // without one takes from the table.
   const uint32_t ownShade = cx->style.lastShadeId;
