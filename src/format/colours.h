@@ -53,10 +53,3 @@ int32_t parseColourAt(HtmContext* cx, uint32_t* out, const uint8_t** nameEnd);
 // The bytes of the window parseColourAt wants after a value's first byte to
 // read it where it lies.
 inline constexpr int32_t kColourLookAhead = 32;
-
-// The value of the usual shape whose first byte is at p, with at least
-// kColourLookAhead bytes of the window from p on: six digits, or a short
-// name that does not begin with one.  The byte after it, and the colour and
-// whether it was a name, as parseColourAt reads it from p; null for a value
-// of any other shape.
-const uint8_t* colourValueAt(const uint8_t* p, uint32_t* out, bool* isName);

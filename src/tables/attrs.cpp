@@ -18,6 +18,8 @@
 #endif
 
 #include "core/context.h"
+#include "core/host.h"
+#include "format/colour_value.h"
 #include "format/styles.h"
 #include "input/names.h"
 #include "input/tag_bytes.h"
@@ -420,6 +422,34 @@ bool attrsInWindow(HtmContext* cx, AttrScan& a, int32_t kind, int32_t* result) {
       }
     }
   }
+}
+
+// registerShading for a value just after the '=' at v - 1 that follows the
+// attribute name, with v and the byte after it in the window: inline in
+// the quick reader, which takes most cells' colours.
+[[gnu::always_inline]] inline void registerShadingAfter(HtmContext* cx, const uint8_t* v) {
+  InputWindow& w = cx->window;
+  // Most values are six digits after '"#' or a short name after '"', with a
+  // colour's look-ahead after them in the window: read where they lie.  The
+  // quote and '#' are bytes the colour reader passes before a value, and a
+  // digit or letter after them ends what it passes.
+  const uint8_t* q = v;
+  if (*q == '"') ++q;
+  if (*q == '#') ++q;
+  uint32_t colour = 0;
+  const uint8_t* const after =
+      w.inputEnd - q >= kColourLookAhead ? colourValueAt(q, &colour) : nullptr;
+  if (after == nullptr) {
+    w.readPtr = const_cast<uint8_t*>(v - 1);
+    registerShading(cx);
+    return;
+  }
+  // A name is stepped over unless a letter follows it, which never follows
+  // a name colourValueAt reads.
+  w.readPtr = const_cast<uint8_t*>(after);
+  ShadingRecord record = {0, 100, colour, 0};
+  cx->style.lastShadeId = static_cast<uint32_t>(
+      notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
 }
 
 // Attribute names with the blank before them, as the bytes copied into a

@@ -37,13 +37,15 @@ inline int32_t readTableAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* co
 
 // readTableAttrs for a cell of the outermost table, without its shading
 // step: the cell takes its shading from lastShadeId and its row itself.
-inline void readCellAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra) {
+// False for a tag without attributes.
+inline bool readCellAttrs(HtmContext* cx, uint8_t* rowspanExtra, int32_t* colspanExtra) {
   cx->style.lastShadeId = 0;
   const InputWindow& w = cx->window;
   if (w.readPtr < w.inputEnd && *w.readPtr == '>') {
     *rowspanExtra = 0;
     *colspanExtra = 0;
-    return;
+    return false;
   }
   readAttrList(cx, rowspanExtra, colspanExtra, 2);
+  return true;
 }

@@ -21,9 +21,11 @@
 namespace {
 
 // The first byte from p on, before limit, that starts a tag or is a lead
-// byte; limit when there is none.
-const uint8_t* findTagStart(const ByteClasses& t, const uint8_t* p, const uint8_t* limit) {
-  if (t.firstLead == 256) {
+// byte; limit when there is none.  noLeads: the character set has no lead
+// bytes (firstLead is 256).
+const uint8_t* findTagStart(const ByteClasses& t, bool noLeads, const uint8_t* p,
+                            const uint8_t* limit) {
+  if (noLeads) {
 #if defined(__SSE2__)
     // The window's guard bytes lie after inputEnd, so sixteen bytes from
     // any byte before it can be loaded; bytes from limit on are masked off.
@@ -283,14 +285,20 @@ constexpr uint32_t bytesWord(const char (&text)[N]) {
   return static_cast<uint32_t>(textWord(text));
 }
 
-// scanTag on window bytes, from just after the '<'.  Null, with nothing
-// changed, where the loop must read the tag instead.
+// The bytes after a tag's '<' that tagIn reads without a check of the
+// window's end.
+constexpr int32_t kTagHead = 6;
+
+// scanTag on window bytes, from just after the '<', with kTagHead bytes
+// or more before end.  Null, with nothing changed, where the loop must
+// read the tag instead.
 const uint8_t* tagIn(PrescanState& s, const uint8_t* p, const uint8_t* end, PrescanOutcome* o,
                      const uint8_t** next) {
   *o = kGoOn;
   // The tags of most cells and rows, "</td>", "<td>" and the like, are told
-  // by their first bytes, as the steps below would tell them.
-  if (end - p >= 6) {
+  // by their first bytes, as the steps below would tell them.  The scan
+  // takes no '<' with fewer than kTagHead bytes after it before end.
+  {
     // The four bytes as one word, the first in the low byte.  A closing tag
     // is told with its letters folded and '/' and '>' as they are, an
     // opening one with its two letters folded and its '>' as it is.
@@ -378,7 +386,14 @@ PrescanOutcome scanWindowBytes(PrescanState& s) {
     if (pos < 0) return kGoOn;
     if (m.fromPos - pos < limit - p) limit = p + (m.fromPos - pos);
   }
+  // Every tag's first bytes are then in the window: the loop takes the
+  // tags after that.
+  if (end - p <= kTagHead) return kGoOn;
+  if (limit > end - kTagHead) limit = end - kTagHead;
   const ByteClasses& classes = s.cx->scanClasses;
+  // Where the lead bytes begin does not change while the scan runs.
+  const bool noLeads = classes.firstLead == 256;
+  const bool leadLetters = classes.firstLead <= 'z';
   PrescanOutcome o = kGoOn;
   // Where tagIn saw the next '<', with only the letters of a row tag or a
   // closing cell or row tag, its '>' and a line end before it: the search
@@ -389,7 +404,7 @@ PrescanOutcome scanWindowBytes(PrescanState& s) {
       p = next;
       next = nullptr;
     } else {
-      p = findTagStart(classes, p, limit);
+      p = findTagStart(classes, noLeads, p, limit);
       if (p == limit) break;
       if (*p != '<') {
         p += 2;  // a lead byte and its trail byte
@@ -402,7 +417,7 @@ PrescanOutcome scanWindowBytes(PrescanState& s) {
     p = after;
     s.quietAt = p;
     if (o != kGoOn) break;
-    if (next != nullptr && (next >= limit || classes.firstLead <= 'z')) next = nullptr;
+    if (next != nullptr && (next >= limit || leadLetters)) next = nullptr;
   }
   w.readPtr = const_cast<uint8_t*>(p);
   return o;

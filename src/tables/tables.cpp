@@ -123,32 +123,6 @@ void registerShading(HtmContext* cx) {
       notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
 }
 
-void registerShadingAfter(HtmContext* cx, const uint8_t* v) {
-  InputWindow& w = cx->window;
-  // Most values are six digits after '"#' or a short name after '"', with a
-  // colour's look-ahead after them in the window: read where they lie.  The
-  // quote and '#' are bytes the colour reader passes before a value, and a
-  // digit or letter after them ends what it passes.
-  const uint8_t* q = v;
-  if (*q == '"') ++q;
-  if (*q == '#') ++q;
-  uint32_t colour = 0;
-  bool isName = false;
-  const uint8_t* const after =
-      w.inputEnd - q >= kColourLookAhead ? colourValueAt(q, &colour, &isName) : nullptr;
-  if (after == nullptr) {
-    w.readPtr = const_cast<uint8_t*>(v - 1);
-    registerShading(cx);
-    return;
-  }
-  // A name is stepped over unless a letter follows it.
-  const uint8_t next = static_cast<uint8_t>(*after | 0x20);
-  w.readPtr = const_cast<uint8_t*>(isName && next >= 'a' && next <= 'z' ? q : after);
-  ShadingRecord record = {0, 100, colour, 0};
-  cx->style.lastShadeId = static_cast<uint32_t>(
-      notifyHost(cx, HTM_EVENT_SHADING, reinterpret_cast<uintptr_t>(&record)));
-}
-
 void closeOpenTables(HtmContext* cx) {
   while (cx->tables.tableDepth != -1) {
     if (cx->out.outPtr != nullptr && cx->out.outPtr < cx->out.outEnd) emitWord(cx, TK_TABLE, 0);

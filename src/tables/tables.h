@@ -105,9 +105,6 @@ void registerBorder(HtmContext* cx, uint8_t mask);
 // Reads a colour value at readPtr and registers it as a shading; the id goes
 // to lastShadeId.  Leaves lastShadeId alone when there is no colour.
 void registerShading(HtmContext* cx);
-// registerShading for a value just after the '=' at v - 1 that follows the
-// attribute name, with v and the byte after it in the window.
-void registerShadingAfter(HtmContext* cx, const uint8_t* v);
 
 // Measures the table ahead: column count, widths and a caption.  1 when the
 // table can be laid out, 0 when it is given up (tableDepth is -1 again).  The
@@ -124,7 +121,7 @@ void emitParaAligned(HtmContext* cx, uint8_t align);
 
 // The handlers of the table, row and cell tags.
 int32_t onTableTag(HtmContext* cx, uint8_t open);
-void onRowTag(HtmContext* cx);
+int32_t onRowTag(HtmContext* cx);  // returns 1
 void onCellTag(HtmContext* cx, int32_t isHeader, uint8_t open);
 
 // The dispatcher's handlers: they choose by depth between the handlers

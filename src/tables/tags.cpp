@@ -128,7 +128,7 @@ int32_t onTableTag(HtmContext* cx, uint8_t open) {
   return 1;
 }
 
-void onRowTag(HtmContext* cx) {
+int32_t onRowTag(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
@@ -149,6 +149,7 @@ void onRowTag(HtmContext* cx) {
   openedHere(cx, kElementRow, shown);
   if (cx->style.lastShadeId != 0) r.rowShade = cx->style.lastShadeId;
   w.rowAlign = w.cellAlign;
+  return 1;
 }
 
 namespace {
@@ -165,14 +166,24 @@ void closeCell(HtmContext* cx) {
   }
 }
 
+// closeCell where it has something to do: out of line, so that the
+// handlers' common close needs no frame.
+[[gnu::noinline]] int32_t closeCellWithWork(HtmContext* cx) {
+  closeCell(cx);
+  return 1;
+}
+
 // The opening tag of a cell: out of line, so that a closing tag does not
-// pay for the registers it keeps.
-[[gnu::noinline]] void openCell(HtmContext* cx, int32_t isHeader) {
+// pay for the registers it keeps, and compiled once for header cells and
+// once for data cells.  It returns 1 for the handlers, which end with its
+// call.
+template <int32_t kHeader>
+[[gnu::noinline]] int32_t openCell(HtmContext* cx) {
   TableState& t = cx->tables;
   TableRecord& r = t.table;
   WriterState& w = cx->writer;
   const int32_t shown = startsHere(cx, kElementCell);
-  if (r.columnCount == 0) return;
+  if (r.columnCount == 0) return 1;
   // The attributes opened in the previous cell end here.
   makeTableRoom(cx, 9 * (kAttrStackSize + 1));
   while (w.attrDepth > t.attrDepthAtTable) {
@@ -180,14 +191,16 @@ void closeCell(HtmContext* cx) {
     setCharAttr(cx, static_cast<uint8_t>(w.attrStack[w.attrDepth] & 0x7F));
     if (w.attrDepth >= before) w.attrDepth = static_cast<uint8_t>(before - 1);
   }
-  if (isHeader) setCharAttr(cx, 0x81);  // bold on
+  if constexpr (kHeader != 0) setCharAttr(cx, 0x81);  // bold on
   if (t.tableDefPending != 0) emitTableDef(cx);
-  w.cellAlign = isHeader ? 2 : 0;
+  w.cellAlign = kHeader ? 2 : 0;
   const uint32_t previousShade = r.cellShade;
   uint8_t rowspanExtra = 0;
   int32_t colspanExtra = 0;
-  readCellAttrs(cx, &rowspanExtra, &colspanExtra);
-  openedHere(cx, kElementCell, shown);
+  // Without attributes there is no style to turn shown text off, and
+  // inside hidden text a cell is counted by nothing: elementOpened would
+  // do nothing.
+  if (readCellAttrs(cx, &rowspanExtra, &colspanExtra)) openedHere(cx, kElementCell, shown);
   // A cell's shading is its own bgcolor, else its row's, which a row
   // without one takes from the table.
   const uint32_t ownShade = cx->style.lastShadeId;
@@ -198,22 +211,26 @@ void closeCell(HtmContext* cx) {
   } else if (previousShade != 0) {
     emitShade(cx, 0);
   }
-  advanceCell(cx, rowspanExtra, colspanExtra, changed);
+  constexpr int32_t kAlignmentBytes = 2 * 18;
+  const bool roomKnown = advanceCell<kAlignmentBytes>(cx, rowspanExtra, colspanExtra, changed);
   // A row's align wins over the cell's own.
   if (w.rowAlign != kNoAlign) w.cellAlign = w.rowAlign;
   t.tableDefPending = 0;
-  makeTableRoom(cx, 2 * 18);
+  if (!roomKnown) makeTableRoom(cx, kAlignmentBytes);
   enterCellAlignment(cx, w.cellAlign);
+  return 1;
 }
 
 // onCellTag, inline in the dispatcher's handlers: every cell tag comes
-// through here, and a closing one does little more than this.
-[[gnu::always_inline]] inline void takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+// through here, and a closing one does little more than this.  Outside
+// hidden text and with no font tag open, a closing tag only steps past the
+// name; everything else is a call the handler ends with, so it keeps no
+// frame of its own.
+[[gnu::always_inline]] inline int32_t takeCellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
   ++cx->window.readPtr;  // past the second letter of the name
-  if (open == 0)
-    closeCell(cx);
-  else
-    openCell(cx, isHeader);
+  if (open != 0) return isHeader != 0 ? openCell<1>(cx) : openCell<0>(cx);
+  if (cx->style.hidden.element == kElementNone && cx->fonts.fontDepth == 0) return 1;
+  return closeCellWithWork(cx);
 }
 
 }  // namespace
@@ -232,21 +249,22 @@ int32_t rowTag(HtmContext* cx, uint8_t open) {
     if (cx->tables.tableDepth == 0) endsHere(cx, kElementRow);
     return 1;
   }
-  if (cx->tables.tableDepth == 0)
-    onRowTag(cx);
-  else if (cx->tables.tableDepth > 0)
-    emitBare(cx, TK_BREAK);
+  if (cx->tables.tableDepth == 0) return onRowTag(cx);
+  if (cx->tables.tableDepth > 0) emitBare(cx, TK_BREAK);
   return 1;
 }
 
 namespace {
 
-int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
-  if (cx->tables.tableDepth == 0)
-    takeCellTag(cx, isHeader, open);
-  else if (cx->tables.tableDepth > 0 && open != 0)
-    emitBare(cx, TK_BREAK);
+// A cell tag of a nested table: an opening one is a paragraph break.
+[[gnu::noinline]] int32_t nestedCellTag(HtmContext* cx, uint8_t open) {
+  if (cx->tables.tableDepth > 0 && open != 0) emitBare(cx, TK_BREAK);
   return 1;
+}
+
+[[gnu::always_inline]] inline int32_t cellTag(HtmContext* cx, int32_t isHeader, uint8_t open) {
+  if (cx->tables.tableDepth != 0) return nestedCellTag(cx, open);
+  return takeCellTag(cx, isHeader, open);
 }
 
 }  // namespace

@@ -121,4 +121,47 @@ TEST(PlainCell, AfterASpanWritesWhatEnterCellDoes) {
   }
 }
 
+// A caller that asks for room after the step (the cell's alignment) lets
+// the step tell it when the room is known to be there: the step then
+// answers true only where the ask would do nothing.  From every distance
+// to the end of the reserve, a plain cell and the first after a span, the
+// step and the ask it leaves out must write and save what the step and
+// the ask do in turn.
+TEST(PlainCell, RoomAfterIsKnownOnlyWhereTheAskWouldDoNothing) {
+  constexpr int32_t kAfter = 36;
+  for (const bool afterSpan : {false, true}) {
+    for (int32_t left = 0; left <= 120; ++left) {
+      for (const bool shadeChanged : {false, true}) {
+        SCOPED_TRACE("left " + std::to_string(left) + (shadeChanged ? " shaded" : "") +
+                     (afterSpan ? " after a span" : ""));
+        InTable fast(left);
+        InTable steps(left);
+        for (InTable* in : {&fast, &steps}) {
+          TableState& t = in->cx->tables;
+          t.borderResetPending = afterSpan ? 1 : 0;
+          t.table.border = 1;
+          t.borderIdCache[1] = 77;
+        }
+        const bool known = advanceCell<kAfter>(fast.cx, 0, 0, shadeChanged);
+        if (known) {
+          EXPECT_GE(fast.cx->out.outLimit - fast.cx->out.outPtr, kAfter);
+        } else {
+          makeTableRoom(fast.cx, kAfter);
+        }
+        advanceCell(steps.cx, 0, 0, shadeChanged);
+        makeTableRoom(steps.cx, kAfter);
+
+        EXPECT_EQ(fast.cx->chunks.chunkCount, steps.cx->chunks.chunkCount);
+        EXPECT_EQ(fast.output(), steps.output());
+        EXPECT_EQ(fast.cx->out.lastCode, steps.cx->out.lastCode);
+        EXPECT_EQ(fast.cx->tables.table.currentColumn, steps.cx->tables.table.currentColumn);
+        // Well away from the reserve's end the room is known.
+        if (left >= 5 + 10 + 12 + 10 + kAfter) {
+          EXPECT_TRUE(known);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -17,16 +17,7 @@
 
 namespace {
 
-struct CaptionCase {
-  const char* name;
-  const char* html;
-  const char* expected;
-};
-
-// Failure messages name the case.
-void PrintTo(const CaptionCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using CaptionCase = tabletest::ListingCase;
 
 class Captions : public ::testing::TestWithParam<CaptionCase> {};
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,18 @@ inline int32_t HTM_CALL loggingNotify(uint32_t handle, uint32_t event, uintptr_t
     return static_cast<int32_t>(++log->shadings);
   }
   return log->original(handle, event, value);
+}
+
+// A table document and the listing it must give after the preamble.
+struct ListingCase {
+  const char* name;
+  const char* html;
+  const char* expected;  // listing after the preamble
+};
+
+// Failure messages name the case.
+inline void PrintTo(const ListingCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 // The body listing of `html` read with the logging host, at a buffer size.

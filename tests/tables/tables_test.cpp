@@ -12,16 +12,7 @@
 
 namespace {
 
-struct TableCase {
-  const char* name;
-  const char* html;
-  const char* expected;  // listing after the preamble
-};
-
-// Failure messages name the case.
-void PrintTo(const TableCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using TableCase = tabletest::ListingCase;
 
 class Tables : public ::testing::TestWithParam<std::tuple<TableCase, int32_t>> {};
 
