@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/tokens.h"
+#include "format/colour_value.h"
 #include "format/colours.h"
 #include "format/font_stacks.h"
 #include "format/fonts.h"
@@ -143,10 +144,9 @@ bool openUsualFontTag(HtmContext* cx) {
   } else if (shortNameAt<"color">(p + 1) && p[6] == '=') {
     uint8_t* q = p + 7 + (p[7] == '"');
     q += *q == '#';
-    uint32_t newColour = 0;
-    bool isName = false;
-    const uint8_t* const valueEnd = colourValueAt(q, &newColour, &isName);
-    if (valueEnd == nullptr || isName || (end = usualValueEnd(cx, q + 6)) == nullptr) return false;
+    uint32_t rgb = 0;
+    if (!sixDigits(q, &rgb) || (end = usualValueEnd(cx, q + 6)) == nullptr) return false;
+    const uint32_t newColour = fromRgb(rgb);
     pushFace(cx);
     changeSizeStackInline(cx, 0xFF);
     changeColour(cx, colour, newColour);
