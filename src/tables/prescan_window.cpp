@@ -30,6 +30,15 @@ const uint8_t* findTagStart(const ByteClasses& t, bool noLeads, const uint8_t* p
     // The window's guard bytes lie after inputEnd, so sixteen bytes from
     // any byte before it can be loaded; bytes from limit on are masked off.
     const __m128i lt = _mm_set1_epi8('<');
+    // Most runs of cell text are shorter than 32 bytes: one test for the
+    // first 32 keeps the predictor from guessing which half holds the '<'.
+    for (; limit - p >= 32; p += 32) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt))) |
+                            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, lt))) << 16;
+      if (mask != 0) return p + __builtin_ctz(mask);
+    }
     for (; limit - p >= 16; p += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
