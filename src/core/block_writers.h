@@ -105,28 +105,26 @@ inline void setAlignmentInline(HtmContext* cx, uint8_t a) {
 
 // An attribute opened is pushed (and switched on with a TK_ATTR where it was
 // off); closed where the top entry is the push that switched it on, that
-// entry goes and a TK_ATTR switches it off.  Any other close goes to
-// closeCharAttr.
-inline void setCharAttrInline(HtmContext* cx, uint8_t a) {
+// entry goes and a TK_ATTR switches it off.  Any other open goes to rareOpen
+// and any other close to rareClose (openCharAttr and closeCharAttr, or forms
+// of them that return 1, whose result it returns: a tag handler that ends
+// with it then keeps no frame).  Returns 1 otherwise.
+template <typename Open, typename Close>
+[[gnu::always_inline]] inline int32_t charAttrStep(HtmContext* cx, uint8_t a, Open rareOpen,
+                                                   Close rareClose) {
   WriterState& w = cx->writer;
   const uint8_t b = a & 0x7F;
   uint32_t value;
   if (a & kOpen) {
     const uint32_t depth = w.attrDepth;
-    if ((w.charAttrs & b) != 0 || depth >= kAttrStackSize - 1) {
-      openCharAttr(cx, b);
-      return;
-    }
+    if ((w.charAttrs & b) != 0 || depth >= kAttrStackSize - 1) return rareOpen(cx, b);
     w.attrDepth = static_cast<uint8_t>(depth + 1);
     w.attrStack[depth + 1] = static_cast<uint8_t>(b | 0x80);
     w.charAttrs |= b;
     value = b + 0x8000u;
   } else {
     const uint32_t depth = w.attrDepth;
-    if (depth == 0 || w.attrStack[depth] != (b | 0x80)) {
-      closeCharAttr(cx, b);
-      return;
-    }
+    if (depth == 0 || w.attrStack[depth] != (b | 0x80)) return rareClose(cx, b);
     w.attrDepth = static_cast<uint8_t>(depth - 1);
     w.charAttrs &= static_cast<uint8_t>(~b);
     value = b;
@@ -135,6 +133,20 @@ inline void setCharAttrInline(HtmContext* cx, uint8_t a) {
     put32(p, value);
     cx->out.outPtr = p;
   }
+  return 1;
+}
+
+inline void setCharAttrInline(HtmContext* cx, uint8_t a) {
+  charAttrStep(
+      cx, a,
+      [](HtmContext* c, uint8_t b) {
+        openCharAttr(c, b);
+        return 1;
+      },
+      [](HtmContext* c, uint8_t b) {
+        closeCharAttr(c, b);
+        return 1;
+      });
 }
 
 // setCharAttrs with one attribute bit inline.

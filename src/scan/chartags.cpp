@@ -6,15 +6,23 @@
 
 namespace {
 
+// openCharAttr and closeCharAttr for the attribute tags, which end with
+// them: a jump, with no frame kept around a call.
+[[gnu::noinline]] int32_t openRare(HtmContext* cx, uint8_t b) {
+  openCharAttr(cx, b);
+  return 1;
+}
+[[gnu::noinline]] int32_t closeRare(HtmContext* cx, uint8_t b) {
+  closeCharAttr(cx, b);
+  return 1;
+}
+
 // setCharAttr with its usual cases inline: the tags of one attribute come by
 // the thousand.
 [[gnu::always_inline]] inline int32_t attribute(HtmContext* cx, uint8_t bit, uint8_t open) {
   // Each branch with a constant: the inline form folds to the bit's own case.
-  if (open != 0)
-    setCharAttrInline(cx, static_cast<uint8_t>(bit | kOpen));
-  else
-    setCharAttrInline(cx, bit);
-  return 1;
+  if (open != 0) return charAttrStep(cx, static_cast<uint8_t>(bit | kOpen), openRare, closeRare);
+  return charAttrStep(cx, bit, openRare, closeRare);
 }
 
 }  // namespace
